@@ -1,0 +1,103 @@
+// The plug-in's stack handling against the installer's entry layout, and what
+// InitWindow does when the skin cannot be found.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "FakeInstaller.h"
+#include "InstallWnd.h"
+#include "NsisStack.h"
+#include "PluginExports.h"
+#include "PluginState.h"
+#include "UnInstallWnd.h"
+
+namespace {
+
+TEST(NsisStack, PopsAndPushesInTheInstallersLayout)
+{
+    CFakeNsisStack fake;
+    fake.Push(L"below");
+    fake.Push(L"C:\\Program Files\\Lumora");
+    CNsisStack stack(fake.Top(), CFakeNsisStack::kStringSize);
+    wchar_t buffer[MAX_PATH];
+    ASSERT_TRUE(stack.Pop(buffer, MAX_PATH));
+    EXPECT_STREQ(buffer, L"C:\\Program Files\\Lumora");
+    ASSERT_TRUE(stack.Push(L"pushed"));
+    EXPECT_EQ(fake.Pop(), L"pushed");
+    EXPECT_EQ(fake.Pop(), L"below");
+
+    // An empty stack gives an empty text; pushes without a stack are dropped.
+    wcscpy(buffer, L"stale");
+    EXPECT_FALSE(stack.Pop(buffer, MAX_PATH));
+    EXPECT_STREQ(buffer, L"");
+    CNsisStack missing(nullptr, CFakeNsisStack::kStringSize);
+    EXPECT_FALSE(missing.Pop(buffer, MAX_PATH));
+    EXPECT_FALSE(missing.Push(L"x"));
+    EXPECT_EQ(missing.PopLong(), 0);
+}
+
+TEST(NsisStack, NumbersAsTheScriptWritesThem)
+{
+    struct Case
+    {
+        const wchar_t* text;
+        long value;
+    } cases[] = { { L"1", 1 }, { L"0", 0 }, { L"-7", -7 }, { L"1234", 1234 }, { L"", 0 }, { L"abc", 0 }, { L"12ab", 12 } };
+    for (const Case& c : cases) {
+        CFakeNsisStack fake;
+        fake.Push(c.text);
+        EXPECT_EQ(CNsisStack(fake.Top(), CFakeNsisStack::kStringSize).PopLong(), c.value) << c.text;
+        EXPECT_EQ(fake.Size(), 0u);
+    }
+}
+
+TEST(NsisStack, TextsAreCutToTheBufferAndToTheStringSize)
+{
+    CFakeNsisStack fake;
+    fake.Push(std::wstring(1000, L'x'));
+    wchar_t small[8];
+    CNsisStack(fake.Top(), CFakeNsisStack::kStringSize).Pop(small, 8);
+    EXPECT_EQ(std::wstring(small), std::wstring(7, L'x'));
+
+    // Pushed entries hold at most the installer's string size.
+    CNsisStack(fake.Top(), 16).Push(std::wstring(100, L'y').c_str());
+    EXPECT_EQ(fake.Pop(), std::wstring(15, L'y'));
+}
+
+// Runs first in this program: no window exists yet.
+TEST(InitWindowWithoutSkin, CreatesNoWindowAndShowWndDoesNotHang)
+{
+    PluginState().moduleInstance = ::GetModuleHandleW(nullptr);
+    CWindowManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+    CFakeNsisStack stack;
+    CFakeExtraParameters extra(stack);
+    CFakeInstallerWindow installer;
+    // Paths far longer than the folder buffers must not overrun them.
+    stack.Push(L"Z:\\no\\such\\skin\\folder" + std::wstring(900, L's'));
+    stack.Push(L"12");
+    stack.Push(L"C:\\" + std::wstring(900, L'f'));
+    stack.Push(L"1");
+    InitWindow(installer.Handle(), CFakeNsisStack::kStringSize, nullptr, stack.Top(), extra.Get());
+    EXPECT_EQ(stack.Size(), 0u);
+    EXPECT_EQ(wcslen(PluginState().defaultInstallFolder), static_cast<size_t>(MAX_PATH - 1));
+    EXPECT_EQ(wcslen(PluginState().skinFolder), static_cast<size_t>(MAX_PATH - 1));
+    EXPECT_EQ(PluginState().scriptCallbackAddress, 12);
+    EXPECT_EQ(InstallWindow().GetWindowHandle(), nullptr);
+
+    // Without a window nothing would ever end these loops: they return at once.
+    ShowWnd(installer.Handle(), CFakeNsisStack::kStringSize, nullptr, stack.Top(), extra.Get());
+    UninstallFin(installer.Handle(), CFakeNsisStack::kStringSize, nullptr, stack.Top(), extra.Get());
+
+    // An empty stack gives mode 0 (uninstall) and empty folders.
+    InitWindow(installer.Handle(), CFakeNsisStack::kStringSize, nullptr, stack.Top(), extra.Get());
+    EXPECT_EQ(PluginState().installerMode, 0);
+    EXPECT_STREQ(PluginState().defaultInstallFolder, L"");
+    EXPECT_EQ(UnInstallWindow().GetWindowHandle(), nullptr);
+
+    // Nothing is pushed without a known stack.
+    PluginState().stackTop = nullptr;
+    GetSetupData(installer.Handle(), CFakeNsisStack::kStringSize, nullptr, stack.Top(), extra.Get());
+    EXPECT_EQ(stack.Size(), 0u);
+}
+
+} // namespace
