@@ -16,12 +16,10 @@ namespace Fuzz {
 // nested markup must not overflow the harness's own stack). Every string is read
 // through, and each named attribute is copied into a buffer of 16 characters, of which
 // the library is told cchGiven (the main library writes one character past its count).
-template <class Node, class NodeText>
-void WalkMarkup(const Node& root, int cchGiven, NodeText nodeText)
+template <class Node, class NodeText> void WalkMarkup(const Node& root, int cchGiven, NodeText nodeText)
 {
     std::vector<Node> pending;
-    if (root.IsValid())
-        pending.push_back(root);
+    if (root.IsValid()) pending.push_back(root);
     WCHAR szValue[16];
     size_t nChars = 0;
     while (!pending.empty()) {
@@ -32,20 +30,17 @@ void WalkMarkup(const Node& root, int cchGiven, NodeText nodeText)
             nChars += wcslen(node.GetAttributeName(i)) + wcslen(node.GetAttributeValue(i));
             node.GetAttributeValue(node.GetAttributeName(i), szValue, cchGiven);
         }
-        if (node.GetSibling().IsValid())
-            pending.push_back(node.GetSibling());
-        if (node.GetChild().IsValid())
-            pending.push_back(node.GetChild());
+        if (node.GetSibling().IsValid()) pending.push_back(node.GetSibling());
+        if (node.GetChild().IsValid()) pending.push_back(node.GetChild());
     }
     (void)nChars;
 }
 
 // A built tree laid out and painted at a roomy size and at one too small for it.
-template <class Control>
-void LayOutAndPaint(Control* pRoot)
+template <class Control> void LayOutAndPaint(Control* pRoot)
 {
     Canvas canvas(400, 300);
-    for (const RECT& rc : {RECT{0, 0, 400, 300}, RECT{0, 0, 37, 12}}) {
+    for (const RECT& rc : { RECT{ 0, 0, 400, 300 }, RECT{ 0, 0, 37, 12 } }) {
         pRoot->SetPos(rc);
         pRoot->DoPaint(canvas.DC(), canvas.Rect());
     }
@@ -56,26 +51,23 @@ template <class Painter, class Manager>
 void DrawImageDescription(Manager& manager, const std::wstring& desc, LPCWSTR pstrSkinImage)
 {
     Canvas canvas(200, 150);
-    RECT rcItem = {10, 10, 190, 140};
+    RECT rcItem = { 10, 10, 190, 140 };
     Painter::DrawImageDesc(canvas.DC(), &manager, rcItem, canvas.Rect(), desc.c_str());
     Painter::DrawImageDesc(canvas.DC(), &manager, rcItem, canvas.Rect(), pstrSkinImage, desc.c_str());
 }
 
 // Tagged text drawn wrapped, on one centred line and only measured; the links reported
 // must fit the arrays the caller handed in.
-template <class Painter, class String, class Manager>
-void DrawTaggedText(Manager& manager, const std::wstring& text)
+template <class Painter, class String, class Manager> void DrawTaggedText(Manager& manager, const std::wstring& text)
 {
     Canvas canvas(200, 120);
-    for (UINT uStyle : {(UINT)DT_WORDBREAK, (UINT)(DT_SINGLELINE | DT_VCENTER | DT_CENTER), (UINT)DT_CALCRECT}) {
-        RECT rc = {5, 5, 195, 115};
+    for (UINT uStyle : { (UINT)DT_WORDBREAK, (UINT)(DT_SINGLELINE | DT_VCENTER | DT_CENTER), (UINT)DT_CALCRECT }) {
+        RECT rc = { 5, 5, 195, 115 };
         RECT rcLinks[8];
         String sLinks[8];
         int nLinks = 8;
-        Painter::DrawMarkupText(canvas.DC(), &manager, rc, text.c_str(), 0xFF000000, rcLinks, sLinks, nLinks,
-                                uStyle);
-        if (nLinks < 0 || nLinks > 8)
-            ReportWrongResult("more links reported than the arrays hold");
+        Painter::DrawMarkupText(canvas.DC(), &manager, rc, text.c_str(), 0xFF000000, rcLinks, sLinks, nLinks, uStyle);
+        if (nLinks < 0 || nLinks > 8) ReportWrongResult("more links reported than the arrays hold");
     }
 }
 
