@@ -9,7 +9,7 @@
 
 namespace {
 const wchar_t kInvalidArguments[] = L"Invalid method arguments";
-const wchar_t kNotPortalFrame[] = L"Access denied: only the portal page may send messages";
+const wchar_t kNotPortalFrame[] = L"Access denied: only the portal page may use this function";
 } // namespace
 
 ClientAppExtensionHandler::ClientAppExtensionHandler(CefRefPtr<CefClientApp> app) : m_app(app) { }
@@ -21,10 +21,8 @@ bool ClientAppExtensionHandler::Execute(const CefString& name, CefRefPtr<CefV8Va
     const std::wstring function = name.ToWString();
     if (function == L"sendMessage") {
         if (const wchar_t* thrown = SendPageMessage(arguments)) exception = thrown;
-    } else if (function == L"setClientInfo" && IsOneString(arguments)) {
-        retval = ClientInfo(arguments[0]->GetStringValue(), CipherEncode);
-    } else if (function == L"getClientInfo" && IsOneString(arguments)) {
-        retval = ClientInfo(arguments[0]->GetStringValue(), CipherDecode);
+    } else if (function == L"setClientInfo" || function == L"getClientInfo") {
+        if (const wchar_t* thrown = RunClientInfo(function, arguments, retval)) exception = thrown;
     } else if (function == L"getClientVersion") {
         retval = CefV8Value::CreateString(ClientVersion());
     } else {
@@ -45,13 +43,30 @@ const wchar_t* ClientAppExtensionHandler::SendPageMessage(const CefV8ValueList& 
     CefRefPtr<CefV8Context> context = CefV8Context::GetCurrentContext();
     CefRefPtr<CefBrowser> browser = context ? context->GetBrowser() : nullptr;
     if (!browser) return kInvalidArguments;
-    if (!m_app || !m_app->IsPortalFrame(context->GetFrame())) return kNotPortalFrame;
+    if (!CalledByPortal(context)) return kNotPortalFrame;
     CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
     if (arguments.size() == 2 && arguments[1] && arguments[1]->IsArray() &&
         !ConvertArrayToList(arguments[1], message->GetArgumentList()))
         return kInvalidArguments;
     browser->SendProcessMessage(PID_BROWSER, message);
     return nullptr;
+}
+
+// The client-info cipher guards what the portal keeps on the user's machine:
+// a frame or a page a link or a popup led to must neither read nor forge it.
+const wchar_t* ClientAppExtensionHandler::RunClientInfo(const std::wstring& function,
+                                                       const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval)
+{
+    if (!IsOneString(arguments)) return kInvalidArguments;
+    if (!CalledByPortal(CefV8Context::GetCurrentContext())) return kNotPortalFrame;
+    int mode = function == L"setClientInfo" ? CipherEncode : CipherDecode;
+    retval = ClientInfo(arguments[0]->GetStringValue(), mode);
+    return nullptr;
+}
+
+bool ClientAppExtensionHandler::CalledByPortal(CefRefPtr<CefV8Context> context) const
+{
+    return context && m_app && m_app->IsPortalFrame(context->GetFrame());
 }
 
 bool ClientAppExtensionHandler::IsOneString(const CefV8ValueList& arguments)

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <string>
 
 #include "CefClientApp.h"
 #include "cef_v8.h"
@@ -8,8 +9,9 @@
 // The native side of the page's "app" object: sendMessage hands a page
 // command to the browser process as a process message; setClientInfo and
 // getClientInfo encipher and decipher with the client-info key;
-// getClientVersion names the program's version. sendMessage only sends from
-// the portal's own main frame; any other frame gets an exception.
+// getClientVersion names the program's version. sendMessage and the two
+// cipher functions only answer the portal's own main frame; any other frame
+// gets an exception.
 class ClientAppExtensionHandler : public CefV8Handler
 {
 public:
@@ -33,6 +35,10 @@ private:
     static void ConvertElement(CefRefPtr<CefV8Value> value, CefRefPtr<CefListValue> list, size_t index);
     // The exception to throw, or null when the message went.
     const wchar_t* SendPageMessage(const CefV8ValueList& arguments);
+    // The same for setClientInfo and getClientInfo; retval takes the text.
+    const wchar_t* RunClientInfo(const std::wstring& function, const CefV8ValueList& arguments,
+                                 CefRefPtr<CefV8Value>& retval);
+    bool CalledByPortal(CefRefPtr<CefV8Context> context) const;
     static bool IsOneString(const CefV8ValueList& arguments);
     static CefRefPtr<CefV8Value> ClientInfo(const CefString& text, int mode);
 

@@ -40,11 +40,19 @@ HWND CHelpWnd::Show(const std::wstring& text, const std::wstring& address)
     return hWnd;
 }
 
+// The title, the text and the address change together: a popup that still
+// showed its old notice would open another page than the one it names.
 void CHelpWnd::Replace(const std::wstring& text, const std::wstring& address)
 {
     SetNoticeText(text);
     m_address = address;
+    ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN);
     ::SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_SHOWWINDOW | SWP_NOACTIVATE);
+}
+
+bool CHelpWnd::IsEmptyNotice(const std::wstring& text)
+{
+    return text.empty() || text == L"|";
 }
 
 CHelpWnd* CHelpWnd::FromWindow(HWND hWnd)
@@ -133,7 +141,9 @@ void CHelpWnd::SetNoticeText(const std::wstring& text)
 
 // The corner of the monitor the popup is on, so a taskbar there is not covered.
 // Popups already open stay where they are: a new one takes the lowest free
-// place in the column above the corner, so none hides another.
+// place in the column above the corner, and on a screen too low for the
+// column the next column to its left, so none hides another and all stay
+// inside the work area.
 void CHelpWnd::MoveToWorkAreaCorner()
 {
     MONITORINFO info = {};
@@ -141,14 +151,22 @@ void CHelpWnd::MoveToWorkAreaCorner()
     ::GetMonitorInfoW(::MonitorFromWindow(m_hWnd, MONITOR_DEFAULTTOPRIMARY), &info);
     RECT rcWindow = {};
     ::GetWindowRect(m_hWnd, &rcWindow);
-    const int width = rcWindow.right - rcWindow.left;
-    const int height = rcWindow.bottom - rcWindow.top;
-    const int x = info.rcWork.right - width;
-    int y = info.rcWork.bottom - height;
-    const std::vector<RECT> taken = OtherPopupRects();
-    while (y - height >= info.rcWork.top && Overlaps(taken, x, y, width, height)) y -= height;
-    if (Overlaps(taken, x, y, width, height)) y = info.rcWork.bottom - height; // the column is full
-    ::SetWindowPos(m_hWnd, HWND_TOPMOST, x, y, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE);
+    const SIZE size = { rcWindow.right - rcWindow.left, rcWindow.bottom - rcWindow.top };
+    POINT place = FreePlace(info.rcWork, size, OtherPopupRects());
+    ::SetWindowPos(m_hWnd, HWND_TOPMOST, place.x, place.y, 0, 0, SWP_SHOWWINDOW | SWP_NOSIZE);
+}
+
+// Columns from the right edge leftwards, each filled from the bottom up; the
+// corner itself when every place is taken.
+POINT CHelpWnd::FreePlace(const RECT& work, SIZE size, const std::vector<RECT>& taken)
+{
+    const POINT corner = { work.right - size.cx, work.bottom - size.cy };
+    for (int x = corner.x; x >= work.left; x -= size.cx) {
+        for (int y = corner.y; y >= work.top; y -= size.cy) {
+            if (!Overlaps(taken, x, y, size.cx, size.cy)) return POINT{ x, y };
+        }
+    }
+    return corner;
 }
 
 namespace {

@@ -35,6 +35,9 @@ public:
     HWND Show(const std::wstring& text, const std::wstring& address);
     // Shows another notice in this popup, in its place, above other windows.
     void Replace(const std::wstring& text, const std::wstring& address);
+    // A notice with neither title nor text: no popup is shown for it, whatever
+    // its address, as nothing would say what the popup opens.
+    static bool IsEmptyNotice(const std::wstring& text);
     // The popup of a window made by Show; null for any other window.
     static CHelpWnd* FromWindow(HWND hWnd);
 
@@ -68,6 +71,7 @@ private:
     void MeasureTextCapacity();
     void MoveToWorkAreaCorner();
     std::vector<RECT> OtherPopupRects() const;
+    static POINT FreePlace(const RECT& work, SIZE size, const std::vector<RECT>& taken);
     static bool Overlaps(const std::vector<RECT>& rects, int x, int y, int width, int height);
     void OpenAddress();
 

@@ -6,6 +6,7 @@
 
 void CNoticeStack::Show(const std::wstring& text, const std::wstring& address)
 {
+    if (CHelpWnd::IsEmptyNotice(text)) return;
     ForgetClosed();
     if (m_popups.size() >= kMaxShown) {
         HWND oldest = m_popups.front();

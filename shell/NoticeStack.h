@@ -13,7 +13,7 @@ class INoticeAddressTarget;
 class CNoticeStack
 {
 public:
-    static const size_t kMaxShown = 5;
+    static constexpr size_t kMaxShown = 5;
 
     explicit CNoticeStack(INoticeAddressTarget* target) : m_target(target) { }
 

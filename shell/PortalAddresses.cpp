@@ -44,13 +44,26 @@ std::wstring FromUtf8(const std::string& text)
     return out;
 }
 
-std::string OverrideOf(int view, const std::wstring& modulePath)
+std::wstring OverrideFile(const std::wstring& modulePath)
 {
-    std::wstring file = SiblingPath(modulePath, kOverrideFile);
-    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return std::string();
+    return SiblingPath(modulePath, kOverrideFile);
+}
+
+// The value as written, "" when there is none.
+std::wstring OverrideValue(int view, const std::wstring& modulePath)
+{
+    std::wstring file = OverrideFile(modulePath);
+    if (GetFileAttributesW(file.c_str()) == INVALID_FILE_ATTRIBUTES) return std::wstring();
     wchar_t value[2048] = {};
     GetPrivateProfileStringW(kOverrideSection, kViewKeys[view], L"", value, ARRAYSIZE(value), file.c_str());
-    return Narrow(value);
+    return value;
+}
+
+void LogUnusableOverride(int view, const std::wstring& modulePath)
+{
+    std::wstring line = L"lumora: " + OverrideFile(modulePath) + L": the value of \"" + kViewKeys[view] +
+        L"\" does not decipher to a web address; the built-in address is used\n";
+    OutputDebugStringW(line.c_str());
 }
 
 } // namespace
@@ -58,7 +71,7 @@ std::string OverrideOf(int view, const std::wstring& modulePath)
 std::string PortalAddresses::Enciphered(int view, const std::wstring& modulePath)
 {
     if (view < 0 || view >= kViewCount) return std::string();
-    std::string configured = OverrideOf(view, modulePath);
+    std::string configured = Narrow(OverrideValue(view, modulePath));
     return configured.empty() ? kBuiltInAddresses[view] : configured;
 }
 
@@ -68,9 +81,19 @@ std::wstring PortalAddresses::Decipher(const std::string& enciphered)
     return FromUtf8(StringCipher(enciphered, key, CipherDecode));
 }
 
+// A deployment's value that is damaged or names no page (a script, a bare
+// word) would leave the view at an empty address: the view keeps its
+// built-in page instead, and the log says why.
 std::wstring PortalAddresses::StartAddress(int view, const std::wstring& modulePath)
 {
-    return Decipher(Enciphered(view, modulePath));
+    if (view < 0 || view >= kViewCount) return std::wstring();
+    std::wstring configured = OverrideValue(view, modulePath);
+    if (!configured.empty()) {
+        std::wstring address = Decipher(Narrow(configured));
+        if (!OriginOf(address).empty()) return address;
+        LogUnusableOverride(view, modulePath);
+    }
+    return Decipher(kBuiltInAddresses[view]);
 }
 
 std::wstring PortalAddresses::OriginOf(const std::wstring& address)

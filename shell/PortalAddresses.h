@@ -17,7 +17,9 @@ public:
     // of modulePath when there is one, else the built-in one; "" for an index
     // out of range.
     static std::string Enciphered(int view, const std::wstring& modulePath);
-    // The deciphered address; "" when the enciphered text is damaged.
+    // The deciphered address. A value in "portal.ini" that does not decipher
+    // to an address with a scheme and host (or a local file) is logged, and
+    // the built-in address is used; "" for an index out of range.
     static std::wstring StartAddress(int view, const std::wstring& modulePath);
     static std::wstring Decipher(const std::string& enciphered);
 

@@ -1,7 +1,9 @@
 #include "PowerOffWatch.h"
 
+#include "SettingDialog.h"
 #include "SettingsStore.h"
 #include "WaitPoweroff.h"
+#include "WindowsApart.h"
 
 namespace {
 
@@ -37,6 +39,9 @@ void CPowerOffWatch::OpenCountdown(const SettingsStore& settings)
     countdown->FollowSchedule(&settings, settings.poweroffhour, settings.poweroffminute);
     countdown->MoveWindow(0, 0, kCountdownWidth, kCountdownHeight);
     countdown->CenterWindow();
+    // Open over the settings dialog it would cover the power-off time the
+    // user may be changing: it goes beside it.
+    CWindowsApart::MoveApart(countdown->GetWindowHandle(), CSettingDialog::OpenWindow());
     countdown->StartCountdown(kCountdownSeconds);
     countdown->Show(true, true);
 }

@@ -7,7 +7,9 @@
 #include "ClientVersion.h"
 #include "ProgramGlobals.h"
 #include "SettingsStore.h"
+#include "WaitPoweroff.h"
 #include "WindowRegion.h"
+#include "WindowsApart.h"
 
 namespace {
 
@@ -16,12 +18,15 @@ const wchar_t kMarkup[] = L"dialog.xml";
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const wchar_t kRunValue[] = L"LUMORA";
 const wchar_t kAutorunFailedText[] = L"设置开机自动运行失败!";
+const wchar_t kAutorunRemovalFailedText[] = L"取消开机自动运行失败!";
 const wchar_t kAutorunFailedTitle[] = L"失败提示";
 const int kGeneralPage = 0;
 const int kPowerOffPage = 1;
 const int kAboutPage = 2;
 const int kHours = 24;
 const int kMinutes = 60;
+const int kDropDownRows = 8;
+const int kDropDownFrame = 4; // the drop-down's border, above and below its rows
 
 bool HasClass(const CControlUI* control, LPCWSTR className)
 {
@@ -180,6 +185,8 @@ void CSettingDialog::ShowInitialState()
     ShowSettings();
     m_controls.aboutVersion->SetText(AboutVersionText().c_str());
     CenterWindow();
+    // A countdown on the screen keeps its place and its buttons: the dialog opens beside it.
+    CWindowsApart::MoveApart(m_hWnd, CWaitPoweroff::ShownCountdown());
     if (m_startOnAbout) SelectOneOf(m_controls.aboutUs, m_controls.custom);
     if (GlobalSettings) ApplyColorScheme(static_cast<WPARAM>(GlobalSettings->skincolor));
     EnableApply(false);
@@ -227,6 +234,19 @@ void CSettingDialog::FillNumbers(CComboUI* combo, int count, int selected)
         if (!combo->Add(element)) delete element;
     }
     if (selected >= 0 && selected < combo->GetCount()) combo->SelectItem(selected);
+    FitDropBoxToRows(combo);
+}
+
+// The drop-down shows whole rows: a box of the default height showed six
+// numbers and the top of a seventh, which looked like the last one.
+void CSettingDialog::FitDropBoxToRows(CComboUI* combo)
+{
+    if (combo->GetCount() == 0) return;
+    SIZE box = combo->GetDropBoxSize();
+    const int row = combo->GetItemAt(0)->EstimateSize(box).cy;
+    if (row <= 0) return;
+    box.cy = kDropDownRows * row + kDropDownFrame;
+    combo->SetDropBoxSize(box);
 }
 
 void CSettingDialog::ApplyColorScheme(WPARAM index)
@@ -272,7 +292,7 @@ bool CSettingDialog::IsDeletedWithWindow() const
 
 void CSettingDialog::Notify(TNotifyRecUI& msg)
 {
-    if (!m_initialized || !msg.sender) return;
+    if (!m_initialized || !msg.sender || m_reporting) return;
     switch (msg.type) {
     case NotifySelectChanged: OnSelectChanged(msg.sender); break;
     case NotifyItemSelect:
@@ -357,8 +377,12 @@ bool CSettingDialog::UpdateRunValue(bool on)
     REGSAM access = on ? KEY_SET_VALUE : KEY_SET_VALUE | KEY_QUERY_VALUE;
     LONG opened = RegOpenKeyExW(HKEY_LOCAL_MACHINE, RunKeyPath().c_str(), 0, access, &key);
     if (!on) {
-        // A value that is not there is already what the user asked for.
+        // A value that is not there is already what the user asked for; one
+        // that stays is a failure as much as one that could not be written.
         if (opened == ERROR_SUCCESS) RegDeleteValueW(key, kRunValue);
+        if (key) RegCloseKey(key);
+        key = nullptr;
+        if (RunValuePresent()) ReportAutorunFailure(true);
     } else {
         bool written = false;
         if (opened == ERROR_SUCCESS && ModulePath) {
@@ -369,7 +393,7 @@ bool CSettingDialog::UpdateRunValue(bool on)
             written = RegSetValueExW(key, kRunValue, 0, REG_SZ, reinterpret_cast<const BYTE*>(command.c_str()),
                                      bytes) == ERROR_SUCCESS;
         }
-        if (!written) ReportAutorunFailure();
+        if (!written) ReportAutorunFailure(false);
     }
     if (key) RegCloseKey(key);
     return RunValuePresent();
@@ -386,9 +410,11 @@ std::wstring CSettingDialog::RunKeyPath() const
     return kRunKey;
 }
 
-void CSettingDialog::ReportAutorunFailure()
+void CSettingDialog::ReportAutorunFailure(bool removing)
 {
-    MessageBoxW(nullptr, kAutorunFailedText, kAutorunFailedTitle, MB_OK);
+    m_reporting = true;
+    MessageBoxW(m_hWnd, removing ? kAutorunRemovalFailedText : kAutorunFailedText, kAutorunFailedTitle, MB_OK);
+    m_reporting = false;
 }
 
 void CSettingDialog::PostToParent(UINT message)

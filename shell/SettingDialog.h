@@ -59,8 +59,12 @@ protected:
 
     // Key under HKEY_LOCAL_MACHINE that holds the Run value.
     virtual std::wstring RunKeyPath() const;
-    // Writing the Run value failed.
-    virtual void ReportAutorunFailure();
+    // Whether the Run value is there.
+    virtual bool RunValuePresent() const;
+    // Writing (or, with removing, deleting) the Run value failed: a message
+    // box owned by the dialog, which keeps the dialog from a second Apply
+    // until the user has read it.
+    virtual void ReportAutorunFailure(bool removing);
 
 private:
     struct Controls
@@ -93,6 +97,7 @@ private:
     void ShowSettings();
     static void SelectOneOf(COptionUI* on, COptionUI* off);
     static void FillNumbers(CComboUI* combo, int count, int selected);
+    static void FitDropBoxToRows(CComboUI* combo);
     void ApplyColorScheme(WPARAM index);
     void OnClose();
 
@@ -102,7 +107,6 @@ private:
     void SelectPage(int page);
     void EnableApply(bool enable);
     bool UpdateRunValue(bool on);
-    bool RunValuePresent() const;
     void PostToParent(UINT message);
 
     bool m_startOnAbout;
@@ -110,4 +114,7 @@ private:
     HWND m_parent = nullptr;
     bool m_modal = false;
     bool m_initialized = false;
+    // A failure box is up: clicks that reach the dialog meanwhile (queued
+    // before it, or posted) neither apply again nor close the dialog under it.
+    bool m_reporting = false;
 };

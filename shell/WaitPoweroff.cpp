@@ -55,6 +55,7 @@ bool CWaitPoweroff::StartCountdown(int seconds)
 {
     if (m_pClose == nullptr) return false;
     m_nCountdown = seconds;
+    ShowCountdown();
     return m_manager.SetTimer(m_pClose, kTickTimer, kTickMs);
 }
 
@@ -74,6 +75,24 @@ bool CWaitPoweroff::IsCountdownWindow(HWND hWnd)
 {
     wchar_t className[16] = {};
     return ::GetClassNameW(hWnd, className, 16) > 0 && wcscmp(className, kClassName) == 0;
+}
+
+namespace {
+
+BOOL CALLBACK FindShownCountdown(HWND hWnd, LPARAM lParam)
+{
+    if (!CWaitPoweroff::IsCountdownWindow(hWnd) || !::IsWindowVisible(hWnd)) return TRUE;
+    *reinterpret_cast<HWND*>(lParam) = hWnd;
+    return FALSE;
+}
+
+} // namespace
+
+HWND CWaitPoweroff::ShownCountdown()
+{
+    HWND found = nullptr;
+    ::EnumThreadWindows(::GetCurrentThreadId(), FindShownCountdown, reinterpret_cast<LPARAM>(&found));
+    return found;
 }
 
 bool CWaitPoweroff::StillWanted() const
@@ -105,13 +124,13 @@ void CWaitPoweroff::Tick()
         CloseBySysCommand();
         return;
     }
+    if (m_nCountdown > 0) m_nCountdown--;
     ShowCountdown();
     if (m_nCountdown <= 0) {
         StopTicks();
         ::ShowWindow(m_hWnd, SW_HIDE);
         PowerOff();
     }
-    m_nCountdown--;
 }
 
 void CWaitPoweroff::ShowCountdown()

@@ -5,9 +5,10 @@
 
 class SettingsStore;
 
-// The timed power-off's countdown window: counts down once a second on its
-// "close" button's timer and switches the computer off at 0, unless the user
-// cancels. "rn" switches off at the next tick. A countdown opened for the
+// The timed power-off's countdown window: shows the seconds left from the
+// start, counts down once a second on its "close" button's timer and switches
+// the computer off at the tick that shows 0, unless the user cancels; ten
+// seconds are ten ticks. "rn" switches off at the next tick. A countdown opened for the
 // daily power-off follows the settings at every tick: switched off or moved to
 // another time, it ends without switching anything off.
 class CWaitPoweroff : public CSkinPopupWnd
@@ -30,6 +31,8 @@ public:
     void FollowSchedule(const SettingsStore* settings, int hour, int minute);
     // Whether the window is a power-off countdown.
     static bool IsCountdownWindow(HWND hWnd);
+    // The countdown this thread shows, or null.
+    static HWND ShownCountdown();
 
     void Notify(TNotifyRecUI& msg) override;
 

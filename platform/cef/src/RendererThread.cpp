@@ -1,5 +1,7 @@
 #include "RendererThread.h"
 
+#include "MessagePump.h"
+
 namespace cef_stand_in {
 
 namespace {
@@ -51,11 +53,7 @@ void RendererThread::Run(CefRefPtr<CefListValue> extraInfo)
     }
     SetEvent(ready_);
     if (!ok) return;
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    RunMessagePump(L"renderer");
     enteredContexts_.clear();
     for (auto& entry : browsers_) entry.second->DropDocument();
     browsers_.clear();

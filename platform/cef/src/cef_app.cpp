@@ -5,6 +5,7 @@
 
 #include "BrowserImpl.h"
 #include "EngineInternal.h"
+#include "MessagePump.h"
 #include "RendererThread.h"
 #include "TaskWindow.h"
 
@@ -87,11 +88,7 @@ bool CefInitialize(const CefMainArgs& args, const CefSettings& settings, CefRefP
 
 void CefRunMessageLoop()
 {
-    MSG msg;
-    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        TranslateMessage(&msg);
-        DispatchMessageW(&msg);
-    }
+    cef_stand_in::RunMessagePump(L"browser");
 }
 
 void CefQuitMessageLoop()

@@ -35,17 +35,16 @@ std::wstring StringResult(const CallResult& r)
     return r.retval && r.retval->IsString() ? r.retval->GetStringValue().ToWString() : L"<none>";
 }
 
-TEST(ExtensionHandler, ClientInfoRoundTripsAndForeignTextGivesEmpty)
+// The cipher answers the portal's main frame only (ClientInfoAccessTest, in
+// the running engine); a call from no page at all is no portal's either.
+TEST(ExtensionHandler, ClientInfoOutsideAPageIsRefused)
 {
-    CallResult enciphered = Call(L"setClientInfo", { Str(L"abc") });
-    ASSERT_TRUE(enciphered.exception.empty());
-    std::wstring text = StringResult(enciphered);
-    EXPECT_NE(text, L"abc");
-    EXPECT_EQ(StringResult(Call(L"getClientInfo", { Str(text) })), L"abc");
-    EXPECT_EQ(StringResult(Call(L"getClientInfo", { Str(L"this was never enciphered") })), L"");
-    // Not ASCII: the cipher works on UTF-8 bytes and comes back as the same text.
-    std::wstring chinese = L"用户信息";
-    EXPECT_EQ(StringResult(Call(L"getClientInfo", { Call(L"setClientInfo", { Str(chinese) }).retval })), chinese);
+    for (const wchar_t* function : { L"setClientInfo", L"getClientInfo" }) {
+        CallResult r = Call(function, { Str(L"abc") });
+        EXPECT_TRUE(r.handled);
+        EXPECT_EQ(r.exception, L"Access denied: only the portal page may use this function") << function;
+        EXPECT_FALSE(r.retval) << function;
+    }
 }
 
 TEST(ExtensionHandler, VersionIgnoresItsArguments)

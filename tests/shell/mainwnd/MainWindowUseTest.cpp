@@ -114,12 +114,12 @@ INSTANTIATE_TEST_SUITE_P(
     EveryShape, NoticeExit,
     ::testing::Values(NoticeExitCase{ "an empty address", { R"(["一|消息一",""])" }, 1, true },
                       NoticeExitCase{ "an empty address, menu", { R"(["一|消息一",""])" }, 1, false },
-                      NoticeExitCase{ "an empty text", { R"(["","http://127.0.0.1:1/notice"])" }, 1, false },
+                      NoticeExitCase{ "an empty text", { R"(["","http://127.0.0.1:1/notice"])" }, 0, false },
                       NoticeExitCase{ "one argument", { R"(["一|消息一"])" }, 0, true },
                       NoticeExitCase{ "many",
                                       { R"(["一|消息一",""])", R"(["二|消息二","http://127.0.0.1:1/2"])",
                                         R"(["三","http://127.0.0.1:1/3"])", R"(["",""])" },
-                                      4,
+                                      3,
                                       false }),
     [](const ::testing::TestParamInfo<NoticeExitCase>& info) { return "Case" + std::to_string(info.index); });
 

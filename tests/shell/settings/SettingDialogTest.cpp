@@ -70,7 +70,7 @@ public:
 
 protected:
     std::wstring RunKeyPath() const override { return runKey_; }
-    void ReportAutorunFailure() override { ++*failures_; }
+    void ReportAutorunFailure(bool) override { ++*failures_; }
 
 private:
     int* failures_;
@@ -610,3 +610,34 @@ TEST_F(SettingDialogTest, FirstClickOnOkAfterEscapeClosedADropDownCounts)
     ASSERT_TRUE(XClickAt(dialogWindow_, CentreOf(Control(L"sure"))));
     EXPECT_TRUE(PumpUntil([&] { return Closed(); }));
 }
+
+namespace {
+
+// The time boxes' drop-downs end at a row's edge: no row shows cut in half,
+// so the last one seen is not taken for the last one there is.
+TEST_F(SettingDialogTest, TimeDropDownsShowWholeRows)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenDialog());
+    Click(L"timeauto");
+    for (LPCWSTR name : { L"hour", L"minute" }) {
+        CComboUI* combo = Combo(name);
+        ASSERT_TRUE(PumpUntil([&] { return combo->IsVisible() && combo->GetWidth() > 0; }));
+        Click(name);
+        ASSERT_TRUE(PumpUntil([&] { return combo->GetDropWindow() != nullptr; })) << name;
+        HWND drop = combo->GetDropWindow()->GetWindowHandle();
+        const RECT view = combo->GetDropWindow()->GetLayout()->GetPos();
+        int whole = 0;
+        for (int i = 0; i < combo->GetCount(); ++i) {
+            const RECT row = combo->GetItemAt(i)->GetPos();
+            bool inside = row.top >= view.top && row.bottom <= view.bottom;
+            bool cut = !inside && row.bottom > view.top && row.top < view.bottom;
+            EXPECT_FALSE(cut) << name << " row " << i << " is cut off by the drop-down's edge";
+            whole += inside ? 1 : 0;
+        }
+        EXPECT_GE(whole, 7) << name;
+        PostMessageW(drop, WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_TRUE(PumpUntil([&] { return !IsWindow(drop); }));
+    }
+}
+
+} // namespace

@@ -57,10 +57,13 @@ protected:
     HWND m_hWnd = nullptr;
 };
 
+// Ten seconds are ten ticks: " 10 " from the start, one less at each tick,
+// and the power-off at the tick that shows " 0 ".
 TEST_F(WaitPoweroffTest, CountsTenSecondsDownAndSwitchesOffAtZero)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
-    for (int left = 10; left >= 1; left--) {
+    EXPECT_EQ(L" 10 ", TimeText());
+    for (int left = 9; left >= 1; left--) {
         Tick();
         EXPECT_EQ(L" " + std::to_wstring(left) + L" ", TimeText());
         EXPECT_EQ(0, m_shutdown.calls) << "switched off with " << left << " seconds left";
@@ -88,7 +91,7 @@ TEST_F(WaitPoweroffTest, PowerOffNowSwitchesOffAtTheNextTick)
 TEST_F(WaitPoweroffTest, CancelAfterTheFirstRealTickClosesTheWindowAndNothingIsSwitchedOff)
 {
     ASSERT_NO_FATAL_FAILURE(Open());
-    ASSERT_TRUE(PumpUntil([&] { return TimeText() == L" 10 "; })) << "the window's own timer ticks";
+    ASSERT_TRUE(PumpUntil([&] { return TimeText() == L" 9 "; })) << "the window's own timer ticks";
     ASSERT_NE(-1, ApplicationWindowList.Find(&m_wnd->GetManager()));
     PostClick(m_hWnd, CentreOf(Control(L"cancel")));
     ASSERT_TRUE(PumpUntil([&] { return Closed(); }));

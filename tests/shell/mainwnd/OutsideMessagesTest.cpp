@@ -1,0 +1,197 @@
+// lumora.exe against what other programs and pages throw at it: megabytes of
+// WM_COPYDATA to its main window and to the engine's page channel, and a
+// flood of notices. The program keeps running, its page calls keep working,
+// and the notice popups on the screen are the newest ones, inside the work
+// area. A screenshot of the popups after the flood is kept beside the test
+// programs.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "HeldPageServer.h"
+#include "LumoraProcess.h"
+#include "LumoraProgramSuite.h"
+#include "ScreenShot.h"
+#include "WindowProbes.h"
+#include "cef_stand_in.h"
+
+namespace {
+
+const size_t kHugeBytes = 3000000;
+
+// The page's commands have all run once a stay-on-top change made after them is seen.
+bool PageCallsWork(const LumoraProcess& process, HWND main)
+{
+    bool was = TopMost(main);
+    if (!process.SendPageMessage("setWindowFront", was ? "[false]" : "[true]")) return false;
+    if (!WaitUntil([&] { return TopMost(main) == !was; })) return false;
+    if (!process.SendPageMessage("setWindowFront", was ? "[true]" : "[false]")) return false;
+    return WaitUntil([&] { return TopMost(main) == was; });
+}
+
+HWND PageChannelOf(DWORD processId)
+{
+    for (HWND wnd = FindWindowExW(nullptr, nullptr, CEF_PAGE_CHANNEL_CLASS, nullptr); wnd;
+         wnd = FindWindowExW(nullptr, wnd, CEF_PAGE_CHANNEL_CLASS, nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == processId) return wnd;
+    }
+    return nullptr;
+}
+
+// Sends the bytes as any local program could; false when the message could not be sent at all.
+bool SendHugeCopyData(HWND target, ULONG_PTR kind)
+{
+    std::string bytes(kHugeBytes, 'x');
+    COPYDATASTRUCT data = {};
+    data.dwData = kind;
+    data.cbData = static_cast<DWORD>(bytes.size());
+    data.lpData = &bytes[0];
+    DWORD_PTR result = 0;
+    SetLastError(0);
+    LRESULT sent = SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG,
+                                       20000, &result);
+    return sent != 0 || GetLastError() != ERROR_TIMEOUT;
+}
+
+class OutsideMessages : public TLumoraProgramSuite<OutsideMessages>
+{
+public:
+    static constexpr const wchar_t* kProgramFolder = L"mainwnd_outside_program";
+
+protected:
+    void SetUp() override { SetUpWithHomePage(); }
+};
+
+TEST_F(OutsideMessages, MegabytesOfCopyDataToTheMainWindowEndNothing)
+{
+    ASSERT_TRUE(PageCallsWork(*process_, main_));
+    for (ULONG_PTR kind : { ULONG_PTR(0), ULONG_PTR(0x4C55), kCefPageCallRequest }) {
+        EXPECT_TRUE(SendHugeCopyData(main_, kind)) << kind;
+        EXPECT_TRUE(PageCallsWork(*process_, main_)) << "after " << kind;
+        EXPECT_TRUE(process_->Running()) << "lumora.exe ended with " << std::hex << process_->WaitExit(0);
+    }
+    EXPECT_TRUE(IsWindow(main_));
+}
+
+TEST_F(OutsideMessages, MegabytesOfCopyDataToThePageChannelLeaveTheEngineWorking)
+{
+    HWND channel = PageChannelOf(process_->ProcessId());
+    ASSERT_NE(channel, nullptr) << "no page channel";
+    for (ULONG_PTR kind : { kCefPageCallRequest, ULONG_PTR(0) }) {
+        EXPECT_TRUE(SendHugeCopyData(channel, kind)) << kind;
+        EXPECT_FALSE(process_->Browsers().empty()) << "the renderer answers no more after " << kind;
+        EXPECT_TRUE(PageCallsWork(*process_, main_)) << "after " << kind;
+        EXPECT_TRUE(process_->Running());
+    }
+    EXPECT_EQ(PageChannelOf(process_->ProcessId()), channel) << "the same renderer still runs";
+}
+
+// ---------------------------------------------------------------------------
+
+class NoticeFlood : public TLumoraProgramSuite<NoticeFlood>
+{
+public:
+    static constexpr const wchar_t* kProgramFolder = L"mainwnd_notice_flood_program";
+
+protected:
+    void SetUp() override { SetUpWithHomePage(); }
+    void TearDown() override
+    {
+        for (HWND popup : NoticePopups(process_->ProcessId())) PostMessageW(popup, WM_CLOSE, 0, 0);
+        WaitUntil([&] { return NoticePopups(process_->ProcessId()).empty(); });
+    }
+};
+
+// "http://127.0.0.1:<port>/": the notices' pages, answered at once by the loopback server.
+std::string SiteOf(const HeldPageServer& server)
+{
+    std::wstring held = server.HeldAddress();
+    return std::string(held.begin(), held.begin() + held.rfind(L'/') + 1);
+}
+
+std::string NoticeAddress(const std::string& site, int n)
+{
+    return site + "notice" + std::to_string(n) + ".html";
+}
+
+std::string NoticeArgs(const std::string& site, int n)
+{
+    return "[\"通知" + std::to_string(n) + "|第" + std::to_string(n) + "条消息\",\"" + NoticeAddress(site, n) + "\"]";
+}
+
+std::wstring Wide(const std::string& ascii)
+{
+    return std::wstring(ascii.begin(), ascii.end());
+}
+
+// After two hundred notices the five popups on the screen are the five
+// newest; each opens the notice it holds (read back from the home view's
+// address after its "show" button), and all lie inside the work area,
+// none over another. The screenshot shows what they say.
+TEST_F(NoticeFlood, TheNewestNoticesShowInsideTheWorkArea)
+{
+    HeldPageServer server;
+    ASSERT_TRUE(server.Start());
+    const std::string site = SiteOf(server);
+    const int kNotices = 200;
+    for (int n = 1; n <= kNotices; ++n) ASSERT_TRUE(process_->SendPageMessage("notice", NoticeArgs(site, n))) << n;
+    ASSERT_TRUE(PageCallsWork(*process_, main_));
+    std::vector<HWND> popups;
+    ASSERT_TRUE(WaitUntil([&] {
+        popups = NoticePopups(process_->ProcessId());
+        return popups.size() == 5;
+    })) << popups.size() << " popups";
+
+    RECT work = MonitorArea(popups[0], true);
+    RECT all = WindowRect(popups[0]);
+    for (size_t i = 0; i < popups.size(); ++i) {
+        RECT a = WindowRect(popups[i]);
+        UnionRect(&all, &all, &a);
+        RECT inside = {};
+        IntersectRect(&inside, &a, &work);
+        EXPECT_TRUE(EqualRect(&inside, &a)) << "popup " << i << " leaves the work area";
+        for (size_t j = i + 1; j < popups.size(); ++j) {
+            RECT b = WindowRect(popups[j]);
+            RECT common = {};
+            EXPECT_FALSE(IntersectRect(&common, &a, &b)) << i << " and " << j << " overlap";
+        }
+    }
+    ScreenShot(all).Save(std::wstring(LUMORA_TEST_BUILD_DIR) + L"\\tests\\notice_flood.bmp");
+
+    std::set<std::wstring> opened;
+    for (HWND popup : popups) {
+        RECT rc = WindowRect(popup);
+        ClickAt({ rc.right - 14 - 42, rc.bottom - 12 - 14 }); // its "show" button (helpwnd.xml)
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(popup); }, 5000)) << "the popup closes";
+        std::wstring url;
+        EXPECT_TRUE(WaitUntil([&] {
+            for (const LumoraProcess::Browser& b : process_->Browsers())
+                if (b.url.find(Wide(site + "notice")) == 0 && !opened.count(b.url)) url = b.url;
+            return !url.empty();
+        })) << "the home view did not go to the popup's address";
+        opened.insert(url);
+    }
+    std::set<std::wstring> newest;
+    for (int n = kNotices - 4; n <= kNotices; ++n)
+        newest.insert(Wide(NoticeAddress(site, n)));
+    EXPECT_EQ(opened, newest);
+}
+
+// A notice with neither title nor text opens no popup, whatever its address.
+TEST_F(NoticeFlood, AnEmptyNoticeShowsNothing)
+{
+    for (const char* args : { R"(["",""])", R"(["","http://127.0.0.1:1/empty.html"])", R"(["|",""])" })
+        ASSERT_TRUE(process_->SendPageMessage("notice", args)) << args;
+    ASSERT_TRUE(process_->SendPageMessage("notice", R"(["标题|正文",""])"));
+    ASSERT_TRUE(PageCallsWork(*process_, main_));
+    EXPECT_TRUE(WaitUntil([&] { return NoticePopups(process_->ProcessId()).size() == 1; }));
+    EXPECT_EQ(NoticePopups(process_->ProcessId()).size(), 1u) << "only the notice with words shows";
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// The notices a page opens, more than fit: the oldest popup takes the newest
+// notice, and what it shows on the screen (title and text) is that notice,
+// whose address its link opens. Also: an empty notice opens nothing, and the
+// popups stay inside the work area without covering each other.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "HelpWnd.h"
+#include "NoticeStack.h"
+#include "ProgramGlobals.h"
+#include "ScreenShot.h"
+#include "ViewsTestSupport.h"
+
+namespace {
+
+class CAddressRecorder : public INoticeAddressTarget
+{
+public:
+    void OpenNoticeAddress(const std::wstring& address) override { addresses.push_back(address); }
+    std::vector<std::wstring> addresses;
+};
+
+BOOL CALLBACK CollectPopup(HWND hWnd, LPARAM lParam)
+{
+    if (::IsWindowVisible(hWnd) && CHelpWnd::FromWindow(hWnd))
+        reinterpret_cast<std::vector<HWND>*>(lParam)->push_back(hWnd);
+    return TRUE;
+}
+
+// The popups this thread shows.
+std::vector<HWND> ShownPopups()
+{
+    std::vector<HWND> found;
+    ::EnumThreadWindows(::GetCurrentThreadId(), CollectPopup, reinterpret_cast<LPARAM>(&found));
+    return found;
+}
+
+std::wstring Title(int n)
+{
+    return L"通知" + std::to_wstring(n);
+}
+
+std::wstring Text(int n)
+{
+    return Title(n) + L"|第" + std::to_wstring(n) + L"条消息的内容";
+}
+
+std::wstring Address(int n)
+{
+    return L"http://127.0.0.1:1/notice" + std::to_wstring(n) + L".html";
+}
+
+// Which notice a popup holds, by its title control; 0 when none of ours.
+int NoticeOf(HWND popup)
+{
+    CHelpWnd* wnd = CHelpWnd::FromWindow(popup);
+    if (!wnd) return 0;
+    std::wstring title = wnd->GetManager().FindControl(L"txtTitle")->GetText().GetData();
+    return title.compare(0, 2, L"通知") == 0 ? std::stoi(title.substr(2)) : 0;
+}
+
+// How many pixels of two shots of the same size differ.
+int DifferentPixels(const ScreenShot& a, const ScreenShot& b)
+{
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return -1;
+    int different = 0;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) different += Near(a.Pixel(x, y), b.Pixel(x, y)) ? 0 : 1;
+    return different;
+}
+
+class NoticeStackTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        CWindowManagerUI::SetInstance(::GetModuleHandleW(nullptr));
+        UseProgramFolder(ViewsProgramFolder());
+        ::SetCursorPos(0, 0); // no popup under the pointer, none drawn hot
+    }
+    void TearDown() override
+    {
+        for (HWND popup : ShownPopups()) ::DestroyWindow(popup);
+        PumpMessages();
+    }
+
+    // Shows the notice and lets the popups paint.
+    void Notice(CNoticeStack& stack, int n)
+    {
+        stack.Show(Text(n), Address(n));
+        PumpMessages(1);
+    }
+
+    // A popup of its own showing notice n, as it looks when new.
+    std::unique_ptr<ScreenShot> FreshShot(int n)
+    {
+        CHelpWnd* popup = new CHelpWnd(&m_target);
+        HWND hWnd = popup->Show(Text(n), Address(n));
+        if (!hWnd) return nullptr;
+        ::UpdateWindow(hWnd);
+        PumpMessages();
+        std::unique_ptr<ScreenShot> shot(new ScreenShot(hWnd));
+        ::DestroyWindow(hWnd);
+        PumpMessages(1);
+        return shot;
+    }
+
+    CAddressRecorder m_target;
+};
+
+TEST_F(NoticeStackTest, AReusedPopupShowsTheNewNoticeWholeAndItsLinkOpensIt)
+{
+    const int kNotices = 8; // three popups are reused
+    CNoticeStack stack(&m_target);
+    for (int n = 1; n <= kNotices; ++n) Notice(stack, n);
+    std::vector<HWND> popups = ShownPopups();
+    ASSERT_EQ(CNoticeStack::kMaxShown, popups.size());
+    ASSERT_EQ(CNoticeStack::kMaxShown, stack.Count());
+
+    // What each popup shows, and the notices the newest five are.
+    std::vector<int> shown;
+    std::vector<std::unique_ptr<ScreenShot>> shots;
+    for (HWND popup : popups) {
+        shown.push_back(NoticeOf(popup));
+        shots.emplace_back(new ScreenShot(popup));
+    }
+    std::vector<int> sorted = shown;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ((std::vector<int>{ 4, 5, 6, 7, 8 }), sorted) << "the oldest notices gave their popups away";
+    const std::wstring savedAs = std::wstring(LUMORA_TEST_BUILD_DIR) + L"\\tests\\notice_stack_";
+
+    // The link of each popup opens the notice it holds.
+    for (size_t i = 0; i < popups.size(); ++i) {
+        CControlUI* text = CHelpWnd::FromWindow(popups[i])->GetManager().FindControl(L"txt");
+        const RECT& rc = text->GetPos();
+        m_target.addresses.clear();
+        PostClick(popups[i], POINT{ rc.left + 22, rc.top + 24 });
+        ASSERT_TRUE(PumpUntil([&] { return !::IsWindow(popups[i]); })) << "the link closes the popup";
+        ASSERT_EQ(1u, m_target.addresses.size());
+        EXPECT_EQ(Address(shown[i]), m_target.addresses[0]) << "popup " << i;
+    }
+    // On the screen each popup was its notice as a new popup shows it: the
+    // title and the text of the notice it holds.
+    for (size_t i = 0; i < popups.size(); ++i) {
+        std::unique_ptr<ScreenShot> fresh = FreshShot(shown[i]);
+        ASSERT_TRUE(fresh);
+        int different = DifferentPixels(*shots[i], *fresh);
+        EXPECT_EQ(0, different) << "popup " << i << " does not look like notice " << shown[i]
+                                << " (see notice_stack_" << i << ".bmp beside the test programs)";
+        if (different != 0) {
+            shots[i]->Save(savedAs + std::to_wstring(i) + L".bmp");
+            fresh->Save(savedAs + std::to_wstring(i) + L"_fresh.bmp");
+        }
+    }
+}
+
+TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
+{
+    CNoticeStack stack(&m_target);
+    for (const wchar_t* text : { L"", L"|" }) {
+        stack.Show(text, Address(1));
+        stack.Show(text, L"");
+    }
+    PumpMessages(1);
+    EXPECT_TRUE(ShownPopups().empty());
+    EXPECT_EQ(0u, stack.Count());
+    // Only a title, or only a text, is a notice.
+    stack.Show(L"标题|", L"");
+    stack.Show(L"|正文", L"");
+    EXPECT_EQ(2u, stack.Count());
+}
+
+// The work area of this display is 800 pixels high: four popups fill the
+// column above the corner, the fifth starts the next one to its left.
+TEST_F(NoticeStackTest, PopupsStayInsideTheWorkAreaWithoutCoveringEachOther)
+{
+    CNoticeStack stack(&m_target);
+    for (int n = 1; n <= static_cast<int>(CNoticeStack::kMaxShown); ++n) Notice(stack, n);
+    std::vector<HWND> popups = ShownPopups();
+    ASSERT_EQ(CNoticeStack::kMaxShown, popups.size());
+    MONITORINFO info = {};
+    info.cbSize = sizeof(info);
+    ::GetMonitorInfoW(::MonitorFromWindow(popups[0], MONITOR_DEFAULTTOPRIMARY), &info);
+    for (size_t i = 0; i < popups.size(); ++i) {
+        RECT a = {};
+        ::GetWindowRect(popups[i], &a);
+        RECT inside = {};
+        ::IntersectRect(&inside, &a, &info.rcWork);
+        EXPECT_TRUE(::EqualRect(&inside, &a)) << "popup " << i << " leaves the work area";
+        for (size_t j = i + 1; j < popups.size(); ++j) {
+            RECT b = {};
+            ::GetWindowRect(popups[j], &b);
+            RECT common = {};
+            EXPECT_FALSE(::IntersectRect(&common, &a, &b)) << i << " and " << j << " overlap";
+        }
+    }
+}
+
+} // namespace
