@@ -41,7 +41,7 @@ void CPowerOffWatch::OpenCountdown(const SettingsStore& settings)
     countdown->CenterWindow();
     // Open over the settings dialog it would cover the power-off time the
     // user may be changing: it goes beside it.
-    CWindowsApart::MoveApart(countdown->GetWindowHandle(), CSettingDialog::OpenWindow());
+    CWindowsApart::KeepApart(countdown->GetWindowHandle(), CSettingDialog::OpenWindow());
     countdown->StartCountdown(kCountdownSeconds);
     countdown->Show(true, true);
 }

@@ -185,8 +185,8 @@ void CSettingDialog::ShowInitialState()
     ShowSettings();
     m_controls.aboutVersion->SetText(AboutVersionText().c_str());
     CenterWindow();
-    // A countdown on the screen keeps its place and its buttons: the dialog opens beside it.
-    CWindowsApart::MoveApart(m_hWnd, CWaitPoweroff::ShownCountdown());
+    // A countdown on the screen keeps its buttons in sight: the two go side by side.
+    CWindowsApart::KeepApart(m_hWnd, CWaitPoweroff::ShownCountdown());
     if (m_startOnAbout) SelectOneOf(m_controls.aboutUs, m_controls.custom);
     if (GlobalSettings) ApplyColorScheme(static_cast<WPARAM>(GlobalSettings->skincolor));
     EnableApply(false);

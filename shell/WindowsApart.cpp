@@ -57,9 +57,14 @@ bool CWindowsApart::PlaceApart(const RECT& wnd, const RECT& other, const RECT& w
     return found;
 }
 
+void CWindowsApart::KeepApart(HWND opening, HWND shown)
+{
+    if (!MoveApart(opening, shown)) MoveApart(shown, opening);
+}
+
 bool CWindowsApart::MoveApart(HWND wnd, HWND other)
 {
-    if (!IsWindow(wnd) || !IsWindow(other) || !IsWindowVisible(other)) return true;
+    if (!IsWindow(wnd) || !IsWindow(other)) return true;
     MONITORINFO info = {};
     info.cbSize = sizeof(info);
     if (!GetMonitorInfoW(MonitorFromWindow(other, MONITOR_DEFAULTTONEAREST), &info)) return false;

@@ -8,6 +8,10 @@
 class CWindowsApart
 {
 public:
+    // The window that opens goes beside the one already there when they
+    // overlap; where the screen has no room for that, the one already there
+    // goes beside the new one. Null windows are left alone.
+    static void KeepApart(HWND opening, HWND shown);
     // Moves wnd, when it overlaps other, to the nearest place beside other
     // (below, above, right or left of it) inside the work area of other's
     // monitor. A screen too small for both leaves wnd where it is; false then.

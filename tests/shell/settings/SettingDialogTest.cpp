@@ -625,7 +625,8 @@ TEST_F(SettingDialogTest, TimeDropDownsShowWholeRows)
         Click(name);
         ASSERT_TRUE(PumpUntil([&] { return combo->GetDropWindow() != nullptr; })) << name;
         HWND drop = combo->GetDropWindow()->GetWindowHandle();
-        const RECT view = combo->GetDropWindow()->GetLayout()->GetPos();
+        RECT view = combo->GetDropWindow()->GetLayout()->GetPos();
+        InflateRect(&view, -2, -2); // the drop-down's frame
         int whole = 0;
         for (int i = 0; i < combo->GetCount(); ++i) {
             const RECT row = combo->GetItemAt(i)->GetPos();

@@ -85,6 +85,11 @@ protected:
         ASSERT_NE(nullptr, m_dialog) << "no dialog: is there a display, and the packed skin?";
         ::UpdateWindow(m_dialog);
         PumpMessages();
+        // On the power-off page, where the time boxes are.
+        CControlUI* page = m_dialogObject->GetManager().FindControl(L"timeauto");
+        PostClick(m_dialog, CentreOf(page));
+        CControlUI* hour = m_dialogObject->GetManager().FindControl(L"hour");
+        ASSERT_TRUE(PumpUntil([&] { return hour->IsVisible() && hour->GetWidth() > 0; }));
     }
     // The watch finds the power-off time come, as at 21:30 it would.
     void OpenCountdown()
@@ -158,13 +163,12 @@ TEST_F(CountdownBesideDialogTest, ACountdownOpenedOverTheDialogGoesBesideIt)
     EXPECT_EQ(0, m_shutdown.calls);
 }
 
-TEST_F(CountdownBesideDialogTest, ADialogOpenedDuringTheCountdownGoesBesideIt)
+// The dialog is too big for any side of a centred countdown on this screen:
+// the countdown makes way.
+TEST_F(CountdownBesideDialogTest, ADialogOpenedDuringTheCountdownStaysClearOfIt)
 {
     ASSERT_NO_FATAL_FAILURE(OpenCountdown());
-    const RECT countdownBefore = WindowRectOf(m_countdown);
     ASSERT_NO_FATAL_FAILURE(OpenDialog());
-    const RECT countdownAfter = WindowRectOf(m_countdown);
-    EXPECT_TRUE(::EqualRect(&countdownBefore, &countdownAfter)) << "the countdown keeps its place";
     ExpectApart();
     SaveScreen(L"dialog_beside_countdown");
     EXPECT_EQ(0, m_shutdown.calls);
