@@ -72,7 +72,10 @@ bool CWindowWnd::RunModalLoop()
     MSG msg = {};
     while (::IsWindow(m_hWnd)) {
         BOOL bRet = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (bRet == -1) break; // the queue is unusable: leave instead of spinning on the error
+        // One message could not be taken (Wine answers a WM_COPYDATA of megabytes
+        // with a negative status, not -1): msg still holds the one before, which
+        // must not run twice. The loop goes on; the window is still there.
+        if (bRet < 0) continue;
         if (bRet == 0) {
             bQuit = true;
             quitCode = msg.wParam;

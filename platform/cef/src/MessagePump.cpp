@@ -8,12 +8,12 @@ namespace cef_stand_in {
 
 namespace {
 
-void LogFailedMessage(const wchar_t* threadName, DWORD error)
+void LogFailedMessage(const wchar_t* threadName, BOOL got, DWORD error)
 {
     wchar_t line[160];
     std::swprintf(line, sizeof(line) / sizeof(line[0]),
-                  L"lumora: the %ls thread could not take a message (error %lu); it goes on\n", threadName,
-                  static_cast<unsigned long>(error));
+                  L"lumora: the %ls thread could not take a message (%ld, error %lu); it goes on\n", threadName,
+                  static_cast<long>(got), static_cast<unsigned long>(error));
     OutputDebugStringW(line);
 }
 
@@ -25,8 +25,12 @@ void RunMessagePump(const wchar_t* threadName)
     for (;;) {
         BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) return;
-        if (got == -1) {
-            LogFailedMessage(threadName, GetLastError());
+        // The documented failure is -1; Wine answers a message it cannot
+        // receive with the negative status of the failure instead. Either way
+        // msg still holds the message before: dispatching it again would run
+        // a posted task a second time, after its owner freed it.
+        if (got < 0) {
+            LogFailedMessage(threadName, got, GetLastError());
             continue;
         }
         TranslateMessage(&msg);
