@@ -137,6 +137,7 @@ bool CLumoraWnd::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESU
     case WM_CREATE: result = OnCreate(); return true;
     case WM_DESTROY: OnDestroy(); return false;
     case WM_SIZE: OnSize(wParam); return false;
+    case kApplyShapeMessage: OnApplyShape(); return true;
     case WM_CLOSE: OnClose(lParam); return true;
     case WM_GETMINMAXINFO: OnGetMinMaxInfo(reinterpret_cast<MINMAXINFO*>(lParam)); return true;
     case WM_NCHITTEST: result = OnNcHitTest(lParam); return true;
@@ -255,11 +256,21 @@ void CLumoraWnd::OnDestroy()
     m_inApplicationWindowList = false;
 }
 
+// The shape is set once the size change is over: a region set inside
+// WM_SIZE of a maximise makes Wine without a window manager keep the old
+// size at the maximised place.
 void CLumoraWnd::OnSize(WPARAM wParam)
 {
     if (wParam == SIZE_MINIMIZED || IsIconic(m_hWnd)) return;
-    CWindowRegion::ApplyMainShape(m_hWnd);
+    if (!m_shapePending) m_shapePending = PostMessageW(m_hWnd, kApplyShapeMessage, 0, 0) != FALSE;
+    if (!m_shapePending) CWindowRegion::ApplyMainShape(m_hWnd);
     if (m_initialized) UpdateGripCorner();
+}
+
+void CLumoraWnd::OnApplyShape()
+{
+    m_shapePending = false;
+    if (!IsIconic(m_hWnd)) CWindowRegion::ApplyMainShape(m_hWnd);
 }
 
 void CLumoraWnd::OnClose(LPARAM lParam)

@@ -50,6 +50,8 @@ public:
     static const UINT kApplyTopMostMessage = WM_USER + 5;
     static const UINT kFinishStartMessage = WM_USER + 7;
     static const UINT kRunPageCommandsMessage = WM_USER + 8;
+    // Posted by WM_SIZE: the window's shape follows its new size.
+    static const UINT kApplyShapeMessage = WM_USER + 9;
     static const UINT kColorSchemeMessage = CColorScheme::kMessage;
     static const UINT kSelectPageMessage = WM_APP + 3; // lParam = page number from 1
     static const UINT kReservedMessage = WM_APP + 4;
@@ -118,6 +120,7 @@ private:
     LRESULT OnCreate();
     void OnDestroy();
     void OnSize(WPARAM wParam);
+    void OnApplyShape();
     void OnClose(LPARAM lParam);
     void OnGetMinMaxInfo(MINMAXINFO* info) const;
     LRESULT OnNcHitTest(LPARAM lParam) const;
@@ -197,6 +200,7 @@ private:
     bool m_hotKeyRegistered = false;
     bool m_inApplicationWindowList = false;
     bool m_initialized = false; // every named control was found
+    bool m_shapePending = false; // a kApplyShapeMessage is on its way
     bool m_finishStartPosted = false;
     bool m_startFinished = false; // the updater was started and the views got their browsers
     std::wstring m_pendingHomeAddress;
