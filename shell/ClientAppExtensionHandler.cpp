@@ -54,8 +54,8 @@ const wchar_t* ClientAppExtensionHandler::SendPageMessage(const CefV8ValueList& 
 
 // The client-info cipher guards what the portal keeps on the user's machine:
 // a frame or a page a link or a popup led to must neither read nor forge it.
-const wchar_t* ClientAppExtensionHandler::RunClientInfo(const std::wstring& function,
-                                                       const CefV8ValueList& arguments, CefRefPtr<CefV8Value>& retval)
+const wchar_t* ClientAppExtensionHandler::RunClientInfo(const std::wstring& function, const CefV8ValueList& arguments,
+                                                        CefRefPtr<CefV8Value>& retval)
 {
     if (!IsOneString(arguments)) return kInvalidArguments;
     if (!CalledByPortal(CefV8Context::GetCurrentContext())) return kNotPortalFrame;

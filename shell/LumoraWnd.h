@@ -199,7 +199,7 @@ private:
     bool m_trayIconAdded = false;
     bool m_hotKeyRegistered = false;
     bool m_inApplicationWindowList = false;
-    bool m_initialized = false; // every named control was found
+    bool m_initialized = false;  // every named control was found
     bool m_shapePending = false; // a kApplyShapeMessage is on its way
     bool m_finishStartPosted = false;
     bool m_startFinished = false; // the updater was started and the views got their browsers

@@ -4,10 +4,7 @@
 // neither read what the portal keeps nor forge it.
 #include "EngineFixture.h"
 
-#include <memory>
-
 #include "HeldPageServer.h"
-#include "cef_stand_in.h"
 
 namespace engine_test {
 namespace {
@@ -19,23 +16,6 @@ Json::Value OneString(const std::string& text)
     Json::Value args(Json::arrayValue);
     args.append(text);
     return args;
-}
-
-Json::Value CallFromFrame(int browserId, const std::string& frame, const std::string& call, const Json::Value& args)
-{
-    Json::Value request(Json::objectValue);
-    request["browser"] = browserId;
-    request["call"] = call;
-    request["args"] = args;
-    request["frame"] = frame;
-    Json::StreamWriterBuilder writer;
-    std::string reply = CefStandInCallPage(Json::writeString(writer, request));
-    Json::Value answer;
-    Json::CharReaderBuilder reader;
-    std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
-    std::string errors;
-    EXPECT_TRUE(parser->parse(reply.data(), reply.data() + reply.size(), &answer, &errors)) << reply;
-    return answer;
 }
 
 std::string Utf8(const std::wstring& text)
@@ -97,12 +77,11 @@ TEST_F(ClientInfoAccessTest, FramesInsideThePortalAreRefused)
     for (const std::string& frame : frames) {
         ExpectRefused(
             [&](const std::string& call, const Json::Value& args) {
-                return CallFromFrame(portal_->GetIdentifier(), frame, call, args);
+                return CallPageFromFrame(portal_->GetIdentifier(), frame, call, args);
             },
             frame);
     }
-    EXPECT_EQ(CallPage(portal_->GetIdentifier(), "app.getClientInfo", OneString(secret_))["result"].asString(),
-              kSecret)
+    EXPECT_EQ(CallPage(portal_->GetIdentifier(), "app.getClientInfo", OneString(secret_))["result"].asString(), kSecret)
         << "the portal still can";
 }
 
@@ -116,7 +95,8 @@ TEST_F(ClientInfoAccessTest, AViewALinkTookToAnotherSiteIsRefused)
         for (const Json::Value& b : browsers)
             if (b["id"].asInt() == id) return b["url"].asString() == otherSite_;
         return false;
-    })) << "the view did not load " << otherSite_;
+    })) << "the view did not load "
+        << otherSite_;
     ExpectRefused([&](const std::string& call, const Json::Value& args) { return CallPage(id, call, args); },
                   otherSite_);
     // Its version is no secret.

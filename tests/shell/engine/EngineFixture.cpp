@@ -60,12 +60,10 @@ void DrainMessages()
     }
 }
 
-Json::Value CallPage(int browserId, const std::string& call, const Json::Value& args)
+namespace {
+
+Json::Value Ask(const Json::Value& request)
 {
-    Json::Value request(Json::objectValue);
-    request["browser"] = browserId;
-    request["call"] = call;
-    request["args"] = args;
     Json::StreamWriterBuilder writer;
     std::string reply = CefStandInCallPage(Json::writeString(writer, request));
     Json::Value answer;
@@ -73,8 +71,31 @@ Json::Value CallPage(int browserId, const std::string& call, const Json::Value& 
     std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
     std::string errors;
     EXPECT_TRUE(parser->parse(reply.data(), reply.data() + reply.size(), &answer, &errors)) << reply;
-    EXPECT_FALSE(answer.isMember("error")) << call << ": " << reply;
+    EXPECT_FALSE(answer.isMember("error")) << request["call"] << ": " << reply;
     return answer;
+}
+
+Json::Value Request(int browserId, const std::string& call, const Json::Value& args)
+{
+    Json::Value request(Json::objectValue);
+    request["browser"] = browserId;
+    request["call"] = call;
+    request["args"] = args;
+    return request;
+}
+
+} // namespace
+
+Json::Value CallPage(int browserId, const std::string& call, const Json::Value& args)
+{
+    return Ask(Request(browserId, call, args));
+}
+
+Json::Value CallPageFromFrame(int browserId, const std::string& frame, const std::string& call, const Json::Value& args)
+{
+    Json::Value request = Request(browserId, call, args);
+    request["frame"] = frame;
+    return Ask(request);
 }
 
 std::wstring WritePage(const std::wstring& name, const std::string& title)

@@ -22,6 +22,9 @@ void DrainMessages();
 
 // A page call (see cef_stand_in.h); returns the parsed answer.
 Json::Value CallPage(int browserId, const std::string& call, const Json::Value& args = Json::Value(Json::arrayValue));
+// The same from a frame of this address inside the page.
+Json::Value CallPageFromFrame(int browserId, const std::string& frame, const std::string& call,
+                              const Json::Value& args);
 
 // Writes an HTML page with this title into the test's folder; returns its file:// address.
 std::wstring WritePage(const std::wstring& name, const std::string& title);

@@ -130,10 +130,8 @@ TEST(PortalAddresses, AValueThatDoesNotDecipherKeepsTheBuiltInAddressAndIsLogged
         const char* what;
         std::string value;
     } cases[] = {
-        { "plain text", "http://127.0.0.1:8791/home.html" },
-        { "damaged", builtIn.substr(0, builtIn.size() - 1) + "-" },
-        { "no address", Encipher("not an address") },
-        { "a script", Encipher("javascript:alert(1)") },
+        { "plain text", "http://127.0.0.1:8791/home.html" }, { "damaged", builtIn.substr(0, builtIn.size() - 1) + "-" },
+        { "no address", Encipher("not an address") },        { "a script", Encipher("javascript:alert(1)") },
         { "empty host", Encipher("http:///home.html") },
     };
     for (const auto& c : cases) {

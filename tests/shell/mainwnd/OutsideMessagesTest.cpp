@@ -183,7 +183,8 @@ TEST_F(NoticeFlood, TheNewestNoticesShowInsideTheWorkArea)
     ASSERT_TRUE(WaitUntil([&] {
         popups = NoticePopups(process_->ProcessId());
         return popups.size() == 5;
-    })) << popups.size() << " popups";
+    })) << popups.size()
+        << " popups";
 
     RECT work = MonitorArea(popups[0], true);
     RECT all = WindowRect(popups[0]);
@@ -223,8 +224,7 @@ TEST_F(NoticeFlood, TheNewestNoticesShowInsideTheWorkArea)
         opened.insert(url);
     }
     std::set<std::wstring> newest;
-    for (int n = kNotices - 4; n <= kNotices; ++n)
-        newest.insert(Wide(NoticeAddress(site, n)));
+    for (int n = kNotices - 4; n <= kNotices; ++n) newest.insert(Wide(NoticeAddress(site, n)));
     EXPECT_EQ(opened, newest);
 }
 

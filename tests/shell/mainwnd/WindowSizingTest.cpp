@@ -90,14 +90,16 @@ TEST_F(WindowSizing, TheMaxButtonTakesTheWorkAreaAndRestoreGivesItBack)
     EXPECT_TRUE(WaitUntil([&] {
         RECT rc = WindowRect(main_);
         return IsZoomed(main_) && EqualRect(&rc, &work);
-    })) << "maximised to " << Describe(WindowRect(main_)) << ", the work area is " << Describe(work);
+    })) << "maximised to "
+        << Describe(WindowRect(main_)) << ", the work area is " << Describe(work);
     EXPECT_TRUE(WaitUntil([&] { return ShapeFits(main_); })) << "the shape stays at " << Describe(ShapeOf(main_));
 
     PostMessageW(main_, WM_SYSCOMMAND, SC_RESTORE, 0);
     EXPECT_TRUE(WaitUntil([&] {
         RECT rc = WindowRect(main_);
         return !IsZoomed(main_) && EqualRect(&rc, &before);
-    })) << "restored to " << Describe(WindowRect(main_));
+    })) << "restored to "
+        << Describe(WindowRect(main_));
     EXPECT_TRUE(WaitUntil([&] { return ShapeFits(main_); })) << Describe(ShapeOf(main_));
 }
 
@@ -109,21 +111,24 @@ TEST_F(WindowSizing, TheGripAndTheEdgeSizeTheWindowDownToItsSmallest)
     EXPECT_TRUE(WaitUntil([&] {
         RECT rc = WindowRect(main_);
         return rc.right == before.right - 60 && rc.bottom == before.bottom - 40;
-    })) << "the grip left the window at " << Describe(WindowRect(main_));
+    })) << "the grip left the window at "
+        << Describe(WindowRect(main_));
     EXPECT_TRUE(WaitUntil([&] { return ShapeFits(main_); })) << Describe(ShapeOf(main_));
     RECT rc = WindowRect(main_);
     ASSERT_TRUE(DragBy(main_, { rc.right - 3, rc.bottom - 3 }, -500, -500));
     EXPECT_TRUE(WaitUntil([&] {
         RECT now = WindowRect(main_);
         return now.right - now.left == kSmallest.cx && now.bottom - now.top == kSmallest.cy;
-    })) << "not the smallest size: " << Describe(WindowRect(main_));
+    })) << "not the smallest size: "
+        << Describe(WindowRect(main_));
     // The right edge, back out by 100 pixels; the left and top edges stay.
     rc = WindowRect(main_);
     ASSERT_TRUE(DragBy(main_, { rc.right - 1, (rc.top + rc.bottom) / 2 }, 100, 0));
     EXPECT_TRUE(WaitUntil([&] {
         RECT now = WindowRect(main_);
         return now.right == rc.right + 100 && now.left == rc.left && now.top == rc.top && now.bottom == rc.bottom;
-    })) << "the edge left the window at " << Describe(WindowRect(main_));
+    })) << "the edge left the window at "
+        << Describe(WindowRect(main_));
     EXPECT_TRUE(WaitUntil([&] { return ShapeFits(main_); })) << Describe(ShapeOf(main_));
     SetWindowPos(main_, nullptr, before.left, before.top, before.right - before.left, before.bottom - before.top,
                  SWP_NOZORDER | SWP_NOACTIVATE);

@@ -146,8 +146,8 @@ protected:
         wc.hInstance = ::GetModuleHandleW(nullptr);
         wc.lpszClassName = L"LumoraAutorunBoxBarrier";
         ::RegisterClassW(&wc);
-        m_barrier = ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                      wc.hInstance, nullptr);
+        m_barrier =
+            ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, wc.hInstance, nullptr);
         ASSERT_NE(nullptr, m_barrier);
         barrierFlag = &m_barrierRan;
     }

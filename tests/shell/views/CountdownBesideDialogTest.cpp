@@ -107,8 +107,8 @@ protected:
     void ExpectApart()
     {
         CWindowManagerUI& dialog = m_dialogObject->GetManager();
-        auto* countdownWnd =
-            dynamic_cast<CWaitPoweroff*>(reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(m_countdown, GWLP_USERDATA)));
+        auto* countdownWnd = dynamic_cast<CWaitPoweroff*>(
+            reinterpret_cast<CWindowWnd*>(::GetWindowLongPtrW(m_countdown, GWLP_USERDATA)));
         ASSERT_NE(nullptr, countdownWnd);
         CWindowManagerUI* countdown = &countdownWnd->GetManager();
         const RECT countdownRect = WindowRectOf(m_countdown);

@@ -149,8 +149,8 @@ TEST_F(NoticeStackTest, AReusedPopupShowsTheNewNoticeWholeAndItsLinkOpensIt)
         std::unique_ptr<ScreenShot> fresh = FreshShot(shown[i]);
         ASSERT_TRUE(fresh);
         int different = DifferentPixels(*shots[i], *fresh);
-        EXPECT_EQ(0, different) << "popup " << i << " does not look like notice " << shown[i]
-                                << " (see notice_stack_" << i << ".bmp beside the test programs)";
+        EXPECT_EQ(0, different) << "popup " << i << " does not look like notice " << shown[i] << " (see notice_stack_"
+                                << i << ".bmp beside the test programs)";
         if (different != 0) {
             shots[i]->Save(savedAs + std::to_wstring(i) + L".bmp");
             fresh->Save(savedAs + std::to_wstring(i) + L"_fresh.bmp");
