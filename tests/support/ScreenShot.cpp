@@ -2,18 +2,20 @@
 
 #include <cstring>
 
-ScreenShot::ScreenShot(HWND wnd)
+ScreenShot::ScreenShot(HWND wnd, Source source)
 {
     GetWindowRect(wnd, &rect_);
-    Capture();
+    Capture(source == FromWindow ? wnd : nullptr);
 }
 
 ScreenShot::ScreenShot(const RECT& screen) : rect_(screen)
 {
-    Capture();
+    Capture(nullptr);
 }
 
-void ScreenShot::Capture()
+// From the screen (source null) at rect_, or from the window's own device
+// context, whose origin is the window's corner.
+void ScreenShot::Capture(HWND source)
 {
     width_ = rect_.right - rect_.left;
     height_ = rect_.bottom - rect_.top;
@@ -22,7 +24,8 @@ void ScreenShot::Capture()
         return;
     }
     pixels_.assign(static_cast<size_t>(width_) * height_, 0);
-    HDC screen = GetDC(nullptr);
+    HDC screen = source ? GetWindowDC(source) : GetDC(nullptr);
+    const POINT origin = source ? POINT{ 0, 0 } : POINT{ rect_.left, rect_.top };
     HDC memory = CreateCompatibleDC(screen);
     BITMAPINFO info = {};
     info.bmiHeader.biSize = sizeof(info.bmiHeader);
@@ -33,13 +36,13 @@ void ScreenShot::Capture()
     void* bits = nullptr;
     HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width_, height_, screen, rect_.left, rect_.top, SRCCOPY);
+    BitBlt(memory, 0, 0, width_, height_, screen, origin.x, origin.y, SRCCOPY);
     GdiFlush();
     if (bits) memcpy(pixels_.data(), bits, pixels_.size() * sizeof(DWORD));
     SelectObject(memory, old);
     DeleteObject(bitmap);
     DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
+    ReleaseDC(source, screen);
 }
 
 void ScreenShot::Save(const std::wstring& path) const

@@ -9,7 +9,12 @@
 class ScreenShot
 {
 public:
-    explicit ScreenShot(HWND wnd);
+    // Where the pixels come from: the screen, or the window's own surface (what
+    // it last painted, stale parts included, whatever another window shows
+    // over it; under Wine a window of a program just ended can linger there).
+    enum Source { FromScreen, FromWindow };
+
+    explicit ScreenShot(HWND wnd, Source source = FromScreen);
     explicit ScreenShot(const RECT& screen);
 
     DWORD Pixel(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x] & 0xFFFFFF; }
@@ -20,7 +25,7 @@ public:
     void Save(const std::wstring& path) const;
 
 private:
-    void Capture();
+    void Capture(HWND source);
 
     RECT rect_ = {};
     int width_ = 0;

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,7 +12,7 @@
 #include "HelpWnd.h"
 #include "NoticeStack.h"
 #include "ProgramGlobals.h"
-#include "ScreenShot.h" // Near
+#include "ScreenShot.h"
 #include "ViewsTestSupport.h"
 
 namespace {
@@ -64,51 +63,13 @@ int NoticeOf(HWND popup)
     return title.compare(0, 2, L"通知") == 0 ? std::stoi(title.substr(2)) : 0;
 }
 
-// What a window shows, read from the window itself: under Wine the screen
-// can still show, over a topmost popup, a window of a test that ran before.
-// The window's own pixels are what it last painted, stale parts included.
-struct WindowImage
-{
-    explicit WindowImage(HWND hWnd)
-    {
-        RECT rc = {};
-        ::GetWindowRect(hWnd, &rc);
-        width = rc.right - rc.left;
-        height = rc.bottom - rc.top;
-        if (width <= 0 || height <= 0) return;
-        pixels.assign(static_cast<size_t>(width) * height, 0);
-        HDC window = ::GetWindowDC(hWnd);
-        HDC memory = ::CreateCompatibleDC(window);
-        BITMAPINFO info = {};
-        info.bmiHeader.biSize = sizeof(info.bmiHeader);
-        info.bmiHeader.biWidth = width;
-        info.bmiHeader.biHeight = -height;
-        info.bmiHeader.biPlanes = 1;
-        info.bmiHeader.biBitCount = 32;
-        void* bits = nullptr;
-        HBITMAP bitmap = ::CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-        HGDIOBJ old = ::SelectObject(memory, bitmap);
-        ::BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
-        ::GdiFlush();
-        if (bits) memcpy(pixels.data(), bits, pixels.size() * sizeof(DWORD));
-        ::SelectObject(memory, old);
-        ::DeleteObject(bitmap);
-        ::DeleteDC(memory);
-        ::ReleaseDC(hWnd, window);
-    }
-    DWORD Pixel(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x] & 0xFFFFFF; }
-    int width = 0;
-    int height = 0;
-    std::vector<DWORD> pixels;
-};
-
 // How many pixels of two shots of the same size differ.
-int DifferentPixels(const WindowImage& a, const WindowImage& b)
+int DifferentPixels(const ScreenShot& a, const ScreenShot& b)
 {
-    if (a.width != b.width || a.height != b.height || a.pixels.empty()) return -1;
+    if (a.Width() != b.Width() || a.Height() != b.Height() || a.Width() == 0) return -1;
     int different = 0;
-    for (int y = 0; y < a.height; ++y)
-        for (int x = 0; x < a.width; ++x) different += Near(a.Pixel(x, y), b.Pixel(x, y)) ? 0 : 1;
+    for (int y = 0; y < a.Height(); ++y)
+        for (int x = 0; x < a.Width(); ++x) different += Near(a.Pixel(x, y), b.Pixel(x, y)) ? 0 : 1;
     return different;
 }
 
@@ -135,14 +96,14 @@ protected:
     }
 
     // A popup of its own showing notice n, as it looks when new.
-    std::unique_ptr<WindowImage> FreshImage(int n)
+    std::unique_ptr<ScreenShot> FreshImage(int n)
     {
         CHelpWnd* popup = new CHelpWnd(&m_target);
         HWND hWnd = popup->Show(Text(n), Address(n));
         if (!hWnd) return nullptr;
         ::UpdateWindow(hWnd);
         PumpMessages();
-        std::unique_ptr<WindowImage> shot(new WindowImage(hWnd));
+        std::unique_ptr<ScreenShot> shot(new ScreenShot(hWnd, ScreenShot::FromWindow));
         ::DestroyWindow(hWnd);
         PumpMessages(1);
         return shot;
@@ -160,12 +121,14 @@ TEST_F(NoticeStackTest, AReusedPopupShowsTheNewNoticeWholeAndItsLinkOpensIt)
     ASSERT_EQ(CNoticeStack::kMaxShown, popups.size());
     ASSERT_EQ(CNoticeStack::kMaxShown, stack.Count());
 
-    // What each popup shows, and the notices the newest five are.
+    // What each popup shows, and the notices the newest five are. The pixels
+    // come from the popups' own windows: a stale part stays stale there, and
+    // no window of a test that ran before can cover them.
     std::vector<int> shown;
-    std::vector<std::unique_ptr<WindowImage>> shots;
+    std::vector<std::unique_ptr<ScreenShot>> shots;
     for (HWND popup : popups) {
         shown.push_back(NoticeOf(popup));
-        shots.emplace_back(new WindowImage(popup));
+        shots.emplace_back(new ScreenShot(popup, ScreenShot::FromWindow));
     }
     std::vector<int> sorted = shown;
     std::sort(sorted.begin(), sorted.end());
@@ -184,7 +147,7 @@ TEST_F(NoticeStackTest, AReusedPopupShowsTheNewNoticeWholeAndItsLinkOpensIt)
     // Each popup showed its notice as a new popup shows it: the title and
     // the text of the notice it holds.
     for (size_t i = 0; i < popups.size(); ++i) {
-        std::unique_ptr<WindowImage> fresh = FreshImage(shown[i]);
+        std::unique_ptr<ScreenShot> fresh = FreshImage(shown[i]);
         ASSERT_TRUE(fresh);
         EXPECT_EQ(0, DifferentPixels(*shots[i], *fresh)) << "popup " << i << " does not show notice " << shown[i];
     }
