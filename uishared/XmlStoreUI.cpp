@@ -5,6 +5,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "Utf8WidenUI.h"
+
 namespace UIShared {
 
 namespace {
@@ -56,14 +58,17 @@ LPCWSTR CXmlStoreUI::GetLastErrorLocation() const
 }
 
 // One conversion pass into a buffer of one character per byte, which no code page
-// exceeds: a counting pass first would read the whole text twice.
+// exceeds: a counting pass first would read the whole text twice. Well-formed UTF-8 is
+// widened here, several times faster than the system converts it; the system reads any
+// other text, so what it makes of a broken sequence stays what the markup gives.
 bool CXmlStoreUI::DecodeMultiByte(UINT uCodePage, const BYTE* pData, DWORD dwSize)
 {
     if (dwSize > (DWORD)INT_MAX) return Fail(L"Could not convert the markup text");
     LPWSTR pstrText = (LPWSTR)malloc(((size_t)dwSize + 1) * sizeof(WCHAR));
     if (pstrText == nullptr) return Fail(L"Out of memory");
     int nChars = 0;
-    if (dwSize > 0) {
+    if (uCodePage == CP_UTF8) nChars = CUtf8WidenUI::Widen(pData, dwSize, pstrText);
+    if (dwSize > 0 && (uCodePage != CP_UTF8 || nChars < 0)) {
         nChars = MultiByteToWideChar(uCodePage, 0, (LPCSTR)pData, (int)dwSize, pstrText, (int)dwSize);
         if (nChars <= 0) {
             free(pstrText);
