@@ -1,0 +1,93 @@
+#pragma once
+#include <windows.h>
+
+#include <vector>
+
+#include "DibCanvas.h"
+
+// A window of either UI library built of two side-by-side controls that count their
+// paints, for the tests of the paint made while a window is being shown: what its first
+// WM_PAINT repaints, and what the window then shows against the tree painted afresh.
+template <class TControl> class TPaintCountingUI : public TControl
+{
+public:
+    void DoPaint(HDC hDC, const RECT& rcPaint) override
+    {
+        RECT rc;
+        if (IntersectRect(&rc, &rcPaint, &this->GetPos())) nPaints++;
+        TControl::DoPaint(hDC, rcPaint);
+    }
+    int nPaints = 0;
+};
+
+template <class TWindow, class TManager, class TLayout, class TControl> class TPaintAheadWnd : public TWindow
+{
+public:
+    static const int kWidth = 200;
+    static const int kHeight = 100;
+
+    TManager manager;
+    TPaintCountingUI<TControl>* pLeft = nullptr;
+    TPaintCountingUI<TControl>* pRight = nullptr;
+
+    // Made hidden: the test shows it.
+    HWND CreateHidden(LPCWSTR pstrName)
+    {
+        return this->Create(nullptr, pstrName, WS_POPUP, 0, 30, 30, kWidth, kHeight);
+    }
+    // Pixels the window shows otherwise than the tree painted afresh would.
+    int ShownUnlikePrinted() const
+    {
+        const std::vector<DWORD> shown = Shown(), printed = Printed();
+        int nUnlike = 0;
+        for (size_t i = 0; i < shown.size() && i < printed.size(); i++) nUnlike += shown[i] != printed[i] ? 1 : 0;
+        return nUnlike;
+    }
+
+private:
+    // The screen has no alpha byte to compare.
+    static std::vector<DWORD> Opaque(std::vector<DWORD> pixels)
+    {
+        for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
+        return pixels;
+    }
+    // What the window shows on the screen now.
+    std::vector<DWORD> Shown() const
+    {
+        CDibCanvas canvas(kWidth, kHeight);
+        HDC hDC = GetDC(this->GetWindowHandle());
+        BitBlt(canvas.DC(), 0, 0, kWidth, kHeight, hDC, 0, 0, SRCCOPY);
+        ReleaseDC(this->GetWindowHandle(), hDC);
+        GdiFlush();
+        return Opaque(canvas.Pixels());
+    }
+    // The tree as it is, painted afresh.
+    std::vector<DWORD> Printed() const
+    {
+        CDibCanvas canvas(kWidth, kHeight);
+        SendMessageW(this->GetWindowHandle(), WM_PRINTCLIENT, (WPARAM)canvas.DC(), PRF_CLIENT);
+        GdiFlush();
+        return Opaque(canvas.Pixels());
+    }
+
+protected:
+    LPCWSTR GetWindowClassName() const override { return L"LumoraPaintAheadTestWnd"; }
+    LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override
+    {
+        if (uMsg == WM_CREATE) {
+            manager.Init(this->GetWindowHandle());
+            TLayout* pRoot = new TLayout;
+            pLeft = new TPaintCountingUI<TControl>;
+            pRight = new TPaintCountingUI<TControl>;
+            pLeft->SetBkColor(0xFF2040C0);
+            pRight->SetBkColor(0xFFC04020);
+            pRoot->Add(pLeft);
+            pRoot->Add(pRight);
+            manager.AttachRoot(pRoot);
+            return 0;
+        }
+        LRESULT lRes = 0;
+        if (manager.HandleWindowMessage(uMsg, wParam, lParam, lRes)) return lRes;
+        return TWindow::HandleMessage(uMsg, wParam, lParam);
+    }
+};
