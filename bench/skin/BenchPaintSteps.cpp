@@ -5,6 +5,11 @@
 #include "BenchDib.h"
 #include "BenchSamples.h"
 
+double CBenchPaintSteps::Now()
+{
+    return CBenchSamples::Now();
+}
+
 void CBenchPaintSteps::PumpMessages()
 {
     MSG msg;
@@ -59,7 +64,7 @@ CBenchPaintSteps::THover CBenchPaintSteps::TimeHover(HWND hWnd, POINT ptAway, PO
     UpdateWindow(hWnd);
     GdiFlush();
     // The region is counted outside the timing.
-    return THover{ CBenchSamples::Now() - resumed + paused - start, nPixels };
+    return THover{ CBenchSamples::Now() - resumed + paused - start, paused - start, nPixels };
 }
 
 long long CBenchPaintSteps::UpdatePixels(HWND hWnd)
