@@ -15,54 +15,12 @@ bool IsContinuation(BYTE b)
     return (b & kContinuationMask) == kContinuation;
 }
 
-// The length of a run of ASCII bytes at pSrc, widened to pDst as far as it goes: whole
-// blocks of 16 only, the rest is left to the caller's loop.
-#if defined(__i386__)
-// The caller's stack may be aligned to 4 bytes only, as Windows aligns it on 32-bit x86.
-__attribute__((target("sse2"), force_align_arg_pointer))
-#endif
-size_t
-WidenAsciiSse2(const BYTE* pSrc, size_t nBytes, LPWSTR pDst)
-{
-    const __m128i zero = _mm_setzero_si128();
-    size_t i = 0;
-    for (; i + 16 <= nBytes; i += 16) {
-        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pSrc + i));
-        if (_mm_movemask_epi8(bytes) != 0) break;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i), _mm_unpacklo_epi8(bytes, zero));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(pDst + i + 8), _mm_unpackhi_epi8(bytes, zero));
-    }
-    return i;
-}
-
-// The same, four bytes at a time, for processors without SSE2.
-size_t WidenAsciiWords(const BYTE* pSrc, size_t nBytes, LPWSTR pDst)
-{
-    size_t i = 0;
-    for (; i + 4 <= nBytes; i += 4) {
-        UINT32 word;
-        memcpy(&word, pSrc + i, sizeof(word));
-        if ((word & 0x80808080u) != 0) break;
-        pDst[i] = pSrc[i];
-        pDst[i + 1] = pSrc[i + 1];
-        pDst[i + 2] = pSrc[i + 2];
-        pDst[i + 3] = pSrc[i + 3];
-    }
-    return i;
-}
-
 // One sequence of two to four bytes at p (its lead byte at or above 0x80), written as one
 // or two UTF-16 units; 0 when the system's conversion must read it.
-int WidenSequence(const BYTE* p, size_t nLeft, LPWSTR pDst, int* pnUnits)
+inline int WidenSequence(const BYTE* p, size_t nLeft, LPWSTR pDst, int* pnUnits)
 {
     const BYTE lead = p[0];
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (nLeft < 2 || !IsContinuation(p[1])) return 0;
-        pDst[0] = (WCHAR)(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-        *pnUnits = 1;
-        return 2;
-    }
-    if (lead >= 0xE0 && lead <= 0xEF) {
+    if (lead >= 0xE0 && lead <= 0xEF) { // the most common: CJK text
         if (nLeft < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return 0;
         const UINT ch = ((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
         // Overlong forms, surrogates and the two noncharacters U+FFFE and U+FFFF.
@@ -70,6 +28,12 @@ int WidenSequence(const BYTE* p, size_t nLeft, LPWSTR pDst, int* pnUnits)
         pDst[0] = (WCHAR)ch;
         *pnUnits = 1;
         return 3;
+    }
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        if (nLeft < 2 || !IsContinuation(p[1])) return 0;
+        pDst[0] = (WCHAR)(((lead & 0x1F) << 6) | (p[1] & 0x3F));
+        *pnUnits = 1;
+        return 2;
     }
     if (lead >= 0xF0 && lead <= 0xF4) {
         if (nLeft < 4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3])) return 0;
@@ -81,6 +45,75 @@ int WidenSequence(const BYTE* p, size_t nLeft, LPWSTR pDst, int* pnUnits)
         return 4;
     }
     return 0;
+}
+
+// The multi-byte characters from pData[*pi] up to the next ASCII byte; false when the
+// system's conversion must read one of them.
+inline bool WidenMultiByte(const BYTE* pData, size_t nBytes, LPWSTR pOut, size_t* pi, size_t* po)
+{
+    size_t i = *pi, o = *po;
+    while (i < nBytes && pData[i] >= 0x80) {
+        int nUnits = 0;
+        const int nRead = WidenSequence(pData + i, nBytes - i, pOut + o, &nUnits);
+        if (nRead == 0) return false;
+        i += (size_t)nRead;
+        o += (size_t)nUnits;
+    }
+    *pi = i;
+    *po = o;
+    return true;
+}
+
+// ASCII 16 bytes at a time: a block with other bytes in it is widened whole all the same
+// (the output never runs ahead of the input, so there is room) and counts up to its first
+// byte at or above 0x80.
+#if defined(__i386__)
+// The caller's stack may be aligned to 4 bytes only, as Windows aligns it on 32-bit x86.
+__attribute__((target("sse2"), force_align_arg_pointer))
+#endif
+int WidenSse2(const BYTE* pData, size_t nBytes, LPWSTR pOut)
+{
+    const __m128i zero = _mm_setzero_si128();
+    size_t i = 0, o = 0;
+    while (i < nBytes) {
+        while (i + 16 <= nBytes) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pData + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + o), _mm_unpacklo_epi8(bytes, zero));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(pOut + o + 8), _mm_unpackhi_epi8(bytes, zero));
+            const unsigned mask = (unsigned)_mm_movemask_epi8(bytes);
+            if (mask != 0) {
+                const size_t nAscii = (size_t)__builtin_ctz(mask);
+                i += nAscii;
+                o += nAscii;
+                break;
+            }
+            i += 16;
+            o += 16;
+        }
+        while (i < nBytes && pData[i] < 0x80) pOut[o++] = pData[i++];
+        if (!WidenMultiByte(pData, nBytes, pOut, &i, &o)) return -1;
+    }
+    return (int)o;
+}
+
+// The same, four bytes at a time, for processors without SSE2.
+int WidenWords(const BYTE* pData, size_t nBytes, LPWSTR pOut)
+{
+    size_t i = 0, o = 0;
+    while (i < nBytes) {
+        for (; i + 4 <= nBytes; i += 4, o += 4) {
+            UINT32 word;
+            memcpy(&word, pData + i, sizeof(word));
+            if ((word & 0x80808080u) != 0) break;
+            pOut[o] = pData[i];
+            pOut[o + 1] = pData[i + 1];
+            pOut[o + 2] = pData[i + 2];
+            pOut[o + 3] = pData[i + 3];
+        }
+        while (i < nBytes && pData[i] < 0x80) pOut[o++] = pData[i++];
+        if (!WidenMultiByte(pData, nBytes, pOut, &i, &o)) return -1;
+    }
+    return (int)o;
 }
 
 } // namespace
@@ -98,23 +131,7 @@ bool CUtf8WidenUI::UseSse2()
 
 int CUtf8WidenUI::Widen(const BYTE* pData, DWORD nBytes, LPWSTR pOut)
 {
-    size_t (*const pfnWidenAscii)(const BYTE*, size_t, LPWSTR) = UseSse2() ? WidenAsciiSse2 : WidenAsciiWords;
-    size_t i = 0, o = 0;
-    while (i < nBytes) {
-        const size_t nRun = pfnWidenAscii(pData + i, nBytes - i, pOut + o);
-        i += nRun;
-        o += nRun;
-        // The run's last bytes, then every multi-byte character up to the next ASCII byte.
-        while (i < nBytes && pData[i] < 0x80) pOut[o++] = pData[i++];
-        while (i < nBytes && pData[i] >= 0x80) {
-            int nUnits = 0;
-            const int nRead = WidenSequence(pData + i, nBytes - i, pOut + o, &nUnits);
-            if (nRead == 0) return -1;
-            i += (size_t)nRead;
-            o += (size_t)nUnits;
-        }
-    }
-    return (int)o;
+    return UseSse2() ? WidenSse2(pData, nBytes, pOut) : WidenWords(pData, nBytes, pOut);
 }
 
 } // namespace UIShared
