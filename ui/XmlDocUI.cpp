@@ -259,6 +259,7 @@ bool CXmlDocUI::ParseElementList(LPWSTR& p, ULONG iParent)
 bool CXmlDocUI::ParseElement(LPWSTR& p, ULONG iElement, ULONG iParent)
 {
     LPWSTR pstrName = p;
+    p = SkipAsciiName(p);
     while (IsNameChar(*p)) p++;
     if (p >= m_pstrEnd) return Fail(L"Error parsing element name", p);
     LPWSTR pstrNameEnd = p;
@@ -319,6 +320,7 @@ bool CXmlDocUI::ParseAttributes(LPWSTR& p)
     SkipWhitespace(p);
     while (p < m_pstrEnd) {
         if (*p == L'/' || *p == L'>') return true;
+        p = SkipAsciiName(p);
         while (IsNameChar(*p)) p++;
         LPWSTR pstrNameEnd = p;
         SkipWhitespace(p);

@@ -48,6 +48,16 @@ public:
     // ch below 128: a letter, digit, '_' or ':'. One look-up: names are most of what a
     // parse reads.
     static bool IsAsciiNameChar(WCHAR ch) { return (kMarkupChars.flags[ch & 0x7F] & TMarkupCharsUI::NAME) != 0; }
+    // Past the ASCII name characters at p, four looked at a turn.
+    static LPWSTR SkipAsciiName(LPWSTR p)
+    {
+        const BYTE name = TMarkupCharsUI::NAME;
+        while (kMarkupChars.Is(p[0], name) && kMarkupChars.Is(p[1], name) && kMarkupChars.Is(p[2], name) &&
+               kMarkupChars.Is(p[3], name))
+            p += 4;
+        while (kMarkupChars.Is(*p, name)) p++;
+        return p;
+    }
     LPCWSTR GetLastErrorMessage() const;
     LPCWSTR GetLastErrorLocation() const;
 
