@@ -73,7 +73,6 @@ void CWindowPainterUI::FrameUpdateRect(HDC hDC, const RECT& rcPaint) const
 void CWindowPainterUI::PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot, HDC hDcWindow, const RECT& rcPaint)
 {
     HDC hDcOffscreen = m_buffers.GetOffscreenDC();
-    HBITMAP hOldBitmap = static_cast<HBITMAP>(::SelectObject(hDcOffscreen, m_buffers.GetOffscreenBitmap()));
     int iSaveDC = ::SaveDC(hDcOffscreen);
     if (m_bAlphaBackground) {
         if (!m_buffers.HasBackdrop()) {
@@ -89,7 +88,6 @@ void CWindowPainterUI::PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot
     ::RestoreDC(hDcOffscreen, iSaveDC);
     ::BitBlt(hDcWindow, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
              hDcOffscreen, rcPaint.left, rcPaint.top, SRCCOPY);
-    ::SelectObject(hDcOffscreen, hOldBitmap);
     FrameUpdateRect(hDcWindow, rcPaint);
 }
 
@@ -110,11 +108,9 @@ void CWindowPainterUI::PaintAhead(HWND hWnd, HDC hDcPaint, CControlUI* pRoot)
     MakeOffscreen(hWnd, hDcPaint);
     if (!m_buffers.HasOffscreen()) return;
     HDC hDcOffscreen = m_buffers.GetOffscreenDC();
-    HBITMAP hOldBitmap = static_cast<HBITMAP>(::SelectObject(hDcOffscreen, m_buffers.GetOffscreenBitmap()));
     int iSaveDC = ::SaveDC(hDcOffscreen);
     PaintTree(pRoot, hDcOffscreen, rcClient);
     ::RestoreDC(hDcOffscreen, iSaveDC);
-    ::SelectObject(hDcOffscreen, hOldBitmap);
     m_paintAhead.Painted();
 }
 

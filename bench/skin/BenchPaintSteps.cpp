@@ -46,6 +46,13 @@ double CBenchPaintSteps::TimeAlphaBlend(const CBenchDib& source, CBenchDib& targ
     return CBenchSamples::Now() - start;
 }
 
+void CBenchPaintSteps::PutPointerOver(HWND hWnd, POINT pt)
+{
+    ClientToScreen(hWnd, &pt);
+    SetCursorPos(pt.x, pt.y);
+    PumpMessages();
+}
+
 void CBenchPaintSteps::MoveMouse(HWND hWnd, POINT pt)
 {
     SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));

@@ -34,6 +34,10 @@ public:
         GdiFlush();
         return Now() - start;
     }
+    // The real pointer put over the window at pt (client coordinates), as it is when a user
+    // moves it from one control onto another: the window then tracks it once, not at every
+    // synthetic move as it does while the pointer is elsewhere.
+    static void PutPointerOver(HWND hWnd, POINT pt);
     // The pixels of the window's update region (0 when it has none).
     static long long UpdatePixels(HWND hWnd);
 

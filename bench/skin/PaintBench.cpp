@@ -68,6 +68,7 @@ bool CPaintBench::Run(int nRounds)
     CControlUI* pButton = wnd.GetManager().FindControl(L"play7");
     HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &m_bareFirstPaint);
     CControlUI* pAway = wnd.GetManager().FindControl(L"statustext");
+    if (pAway != nullptr) CBenchPaintSteps::PutPointerOver(hWnd, CentreOf(pAway));
     for (int i = 0; i < nRounds; i++) {
         m_fullPaint.Add(CBenchPaintSteps::TimeFullPaint(hWnd));
         m_alphaBlend.Add(CBenchPaintSteps::TimeAlphaBlend(source, target));

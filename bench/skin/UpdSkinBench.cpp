@@ -113,6 +113,7 @@ int main()
     target.Fill(0xFF808080);
     UpdUI::CControlUI* pButton = wnd.GetManager().FindControl(L"play7");
     UpdUI::CControlUI* pAway = wnd.GetManager().FindControl(L"statustext");
+    if (pAway != nullptr) CBenchPaintSteps::PutPointerOver(hWnd, CentreOf(pAway));
     double bareFirstPaint = 0.0;
     HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareFirstPaint);
     CBenchSamples fullPaint, printClient, alphaBlend, hover, hoverMove, hoverTree, barePaint;
