@@ -1,9 +1,12 @@
 #pragma once
 #include <windows.h>
 
+#include <gtest/gtest.h>
+
 #include <vector>
 
 #include "DibCanvas.h"
+#include "PostedInput.h"
 
 // A window of either UI library built of two side-by-side controls that count their
 // paints, for the tests of the paint made while a window is being shown: what its first
@@ -91,3 +94,42 @@ protected:
         return TWindow::HandleMessage(uMsg, wParam, lParam);
     }
 };
+
+// The tree is painted while the window is being shown; its first WM_PAINT paints again only
+// the control that changed since, and the window shows the tree as it is.
+template <class TPaintAheadWnd> void ExpectFirstPaintRepaintsOnlyWhatChanged()
+{
+    TPaintAheadWnd wnd;
+    ASSERT_NE(wnd.CreateHidden(L"paint ahead"), nullptr);
+    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
+    EXPECT_EQ(wnd.pLeft->nPaints, 1) << "painted while being shown";
+    EXPECT_EQ(wnd.pRight->nPaints, 1);
+
+    wnd.pRight->SetBkColor(0xFF20C040);
+    UpdateWindow(wnd.GetWindowHandle());
+    EXPECT_EQ(wnd.pLeft->nPaints, 1) << "the unchanged control is shown from the back buffer";
+    EXPECT_EQ(wnd.pRight->nPaints, 2);
+    EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
+
+    DestroyWindow(wnd.GetWindowHandle());
+    PumpMessages(1);
+}
+
+// A relayout after the paint ahead (the window resized before its first paint) leaves
+// nothing of it: the whole tree is painted again at the new size.
+template <class TPaintAheadWnd> void ExpectAResizeBeforeTheFirstPaintRepaintsAll()
+{
+    TPaintAheadWnd wnd;
+    ASSERT_NE(wnd.CreateHidden(L"paint ahead resized"), nullptr);
+    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
+    const UINT uFlags = SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE;
+    SetWindowPos(wnd.GetWindowHandle(), nullptr, 0, 0, TPaintAheadWnd::kWidth + 40, TPaintAheadWnd::kHeight, uFlags);
+    SetWindowPos(wnd.GetWindowHandle(), nullptr, 0, 0, TPaintAheadWnd::kWidth, TPaintAheadWnd::kHeight, uFlags);
+    UpdateWindow(wnd.GetWindowHandle());
+    EXPECT_EQ(wnd.pLeft->nPaints, 2);
+    EXPECT_EQ(wnd.pRight->nPaints, 2);
+    EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
+
+    DestroyWindow(wnd.GetWindowHandle());
+    PumpMessages(1);
+}
