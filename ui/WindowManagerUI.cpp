@@ -108,6 +108,15 @@ void CWindowManagerUI::Invalidate(const RECT& rcItem)
     // Without a window, a null handle would invalidate every window on the desktop.
     if (m_hWndPaint == nullptr || m_bLayingOutWhole) return;
     ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    m_paintAhead.Stale(rcItem);
+}
+
+// The whole window repainted, the tree included: what was painted ahead no longer counts.
+void CWindowManagerUI::InvalidateWhole()
+{
+    m_paintAhead.Drop();
+    // Without a window, a null handle would invalidate every window on the desktop.
+    if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
 
 void CWindowManagerUI::SetInstance(HINSTANCE hInst)
@@ -197,7 +206,7 @@ bool CWindowManagerUI::AttachRoot(CControlUI* pControl)
     if (pControl == nullptr) return false;
     pControl->SetManager(this, pControl->GetParent());
     RegisterNames(pControl);
-    if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    InvalidateWhole();
     return true;
 }
 
@@ -273,8 +282,7 @@ bool CWindowManagerUI::SetNextTabControl(bool bForward)
     if (bForward && m_bUpdateNeeded) {
         // The tree is not laid out yet: the next paint moves the focus.
         m_bFocusNeeded = true;
-        // A null window would invalidate the whole desktop.
-        if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+        InvalidateWhole();
         return true;
     }
     if (m_pRoot == nullptr) {
@@ -413,6 +421,9 @@ bool CWindowManagerUI::HandleWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
 
     switch (uMsg) {
     case WM_PAINT: OnPaint(); return true;
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE) PaintAhead();
+        return false;
     case WM_ERASEBKGND: lRes = 1; return true;
     case WM_SIZE:
         SendEvent(m_pFocus, EventWindowSize, m_pFocus, GetMousePos(), 0, 0, wParam, lParam);
@@ -523,14 +534,14 @@ void CWindowManagerUI::LayOutWhole(const RECT& rcClient)
     m_bLayingOutWhole = true;
     m_pRoot->SetPos(rcClient);
     m_bLayingOutWhole = bWasLayingOutWhole;
-    ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    InvalidateWhole();
 }
 
 void CWindowManagerUI::MoveFocusIfNeeded()
 {
     if (!m_bFocusNeeded) return;
     if (m_bUpdateNeeded) {
-        if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+        InvalidateWhole();
         return;
     }
     SetNextTabControl(true);
@@ -538,35 +549,49 @@ void CWindowManagerUI::MoveFocusIfNeeded()
 
 void CWindowManagerUI::DropOffscreen()
 {
+    m_paintAhead.Drop();
     if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
     if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
     m_hDcOffscreen = nullptr;
     m_hbmpOffscreen = nullptr;
 }
 
+// The back buffer keeps its bitmap selected for its whole life: no other DC draws into it.
+bool CWindowManagerUI::MakeOffscreen()
+{
+    if (m_hbmpOffscreen != nullptr) return true;
+    RECT rcClient = {};
+    ::GetClientRect(m_hWndPaint, &rcClient);
+    m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
+    m_hbmpOffscreen =
+        ::CreateCompatibleBitmap(m_hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
+    if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
+        DropOffscreen();
+        return false;
+    }
+    ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
+    return true;
+}
+
+void CWindowManagerUI::PaintTree(HDC hDC, const RECT& rcPaint)
+{
+    int iSaveDC = ::SaveDC(hDC);
+    m_pRoot->DoPaint(hDC, rcPaint);
+    ::RestoreDC(hDC, iSaveDC);
+    for (int i = 0; i < m_aPostPaintControls.GetSize(); i++) {
+        static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(hDC, rcPaint);
+    }
+}
+
+// The tree is painted only where the back buffer does not show it already: all of the
+// rectangle, unless the buffer was painted ahead.
 bool CWindowManagerUI::PaintOffscreen(const PAINTSTRUCT& ps)
 {
-    if (m_hbmpOffscreen == nullptr) {
-        RECT rcClient = {};
-        ::GetClientRect(m_hWndPaint, &rcClient);
-        m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-        m_hbmpOffscreen =
-            ::CreateCompatibleBitmap(m_hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
-        if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
-            DropOffscreen();
-            return false;
-        }
-    }
-    HGDIOBJ hOldBitmap = ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
-    int iSaveDC = ::SaveDC(m_hDcOffscreen);
-    m_pRoot->DoPaint(m_hDcOffscreen, ps.rcPaint);
-    ::RestoreDC(m_hDcOffscreen, iSaveDC);
-    for (int i = 0; i < m_aPostPaintControls.GetSize(); i++) {
-        static_cast<CControlUI*>(m_aPostPaintControls.GetAt(i))->DoPostPaint(m_hDcOffscreen, ps.rcPaint);
-    }
+    if (!MakeOffscreen()) return false;
+    RECT rcTree = ps.rcPaint;
+    if (!m_paintAhead.Take(ps.rcPaint, &rcTree) || !::IsRectEmpty(&rcTree)) PaintTree(m_hDcOffscreen, rcTree);
     ::BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
              ps.rcPaint.bottom - ps.rcPaint.top, m_hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    ::SelectObject(m_hDcOffscreen, hOldBitmap);
     if (m_bShowUpdateRect) {
         HGDIOBJ hOldPen = ::SelectObject(ps.hdc, g_hUpdateRectPen);
         HGDIOBJ hOldBrush = ::SelectObject(ps.hdc, ::GetStockObject(HOLLOW_BRUSH));
@@ -577,12 +602,25 @@ bool CWindowManagerUI::PaintOffscreen(const PAINTSTRUCT& ps)
     return true;
 }
 
-// Without a root the update region is still validated, or WM_PAINT would come back
-// for ever.
+// While the window is being shown, before it shows anything: the layout and a whole
+// paint of the tree into the back buffer (images decoded and scaled, texts drawn, the
+// buffer's memory touched), so the first WM_PAINT costs what a later one does.
+void CWindowManagerUI::PaintAhead()
+{
+    if (m_pRoot == nullptr || !m_bOffscreenPaint || ::IsWindowVisible(m_hWndPaint)) return;
+    LayoutTree();
+    RECT rcClient = {};
+    ::GetClientRect(m_hWndPaint, &rcClient);
+    if (m_pRoot == nullptr || ::IsRectEmpty(&rcClient) || !MakeOffscreen()) return;
+    PaintTree(m_hDcOffscreen, rcClient);
+    m_paintAhead.Painted();
+}
+
+// BeginPaint tells what to paint: asking for the update rectangle first would be one more
+// round trip to the window server on every paint. Without a root the update region is
+// still validated, or WM_PAINT would come back for ever.
 void CWindowManagerUI::OnPaint()
 {
-    RECT rcUpdate = {};
-    if (!::GetUpdateRect(m_hWndPaint, &rcUpdate, FALSE)) return;
     if (m_pRoot == nullptr) {
         PAINTSTRUCT ps = {};
         ::BeginPaint(m_hWndPaint, &ps);
@@ -598,11 +636,11 @@ void CWindowManagerUI::OnPaint()
 
     PAINTSTRUCT ps = {};
     ::BeginPaint(m_hWndPaint, &ps);
-    if (m_pRoot != nullptr) {
+    if (m_pRoot != nullptr && !::IsRectEmpty(&ps.rcPaint)) {
         if (!m_bOffscreenPaint || !PaintOffscreen(ps)) m_pRoot->DoPaint(ps.hdc, ps.rcPaint);
     }
     ::EndPaint(m_hWndPaint, &ps);
-    if (m_bUpdateNeeded) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    if (m_bUpdateNeeded) InvalidateWhole();
 }
 
 void CWindowManagerUI::OnPrintClient(HDC hDC, LPARAM lParam)

@@ -12,6 +12,7 @@
 #include "StringUI.h"
 #include "TimerTableUI.h"
 #include "uishared/MessageFilterUI.h"
+#include "uishared/PaintAheadUI.h"
 
 class CControlUI;
 struct TImageRecUI; // made by the render engine (CPainterUI::LoadImageData)
@@ -242,8 +243,12 @@ private:
 
     // Message handling, one job each.
     void OnPaint();
+    void PaintAhead();
     void LayoutTree();
     void LayOutWhole(const RECT& rcClient);
+    void InvalidateWhole();
+    bool MakeOffscreen();
+    void PaintTree(HDC hDC, const RECT& rcPaint);
     bool PaintOffscreen(const PAINTSTRUCT& ps);
     void MoveFocusIfNeeded();
     void OnPrintClient(HDC hDC, LPARAM lParam);
@@ -268,6 +273,7 @@ private:
     HDC m_hDcPaint;
     HDC m_hDcOffscreen;
     HBITMAP m_hbmpOffscreen;
+    UIShared::CPaintAheadUI m_paintAhead;
     CMouseInputUI m_mouse;
     bool m_bShowUpdateRect;
 

@@ -6,11 +6,11 @@
 
 namespace {
 
-bool IsNameChar(WCHAR ch)
+// Never true of the NUL that ends the text, so a scan of a name needs no other bound.
+inline bool IsNameChar(WCHAR ch)
 {
-    if ((ch >= L'a' && ch <= L'z') || (ch >= L'A' && ch <= L'Z') || (ch >= L'0' && ch <= L'9')) return true;
-    if (ch == L'_' || ch == L':') return true;
-    return ch >= 0x80 && IsCharAlphaNumericW(ch);
+    if (ch < 128) return UIShared::CXmlStoreUI::IsAsciiNameChar(ch);
+    return IsCharAlphaNumericW(ch) != FALSE;
 }
 
 } // namespace
@@ -218,6 +218,7 @@ bool CXmlDocUI::Parse()
     ClearError();
     m_nDepth = 1;    // the level of the elements being read: the root is level 1
     m_nElements = 1; // slot 0 is the "no element" placeholder
+    if (!ReserveElementsFor((size_t)(m_pstrEnd - m_pstrText))) return false;
     LPWSTR p = m_pstrText;
     return ParseElementList(p, 0);
 }
@@ -258,7 +259,8 @@ bool CXmlDocUI::ParseElementList(LPWSTR& p, ULONG iParent)
 bool CXmlDocUI::ParseElement(LPWSTR& p, ULONG iElement, ULONG iParent)
 {
     LPWSTR pstrName = p;
-    while (p < m_pstrEnd && IsNameChar(*p)) p++;
+    p = SkipAsciiName(p);
+    while (IsNameChar(*p)) p++;
     if (p >= m_pstrEnd) return Fail(L"Error parsing element name", p);
     LPWSTR pstrNameEnd = p;
     ULONG nNameLength = (ULONG)(pstrNameEnd - pstrName);
@@ -282,10 +284,12 @@ bool CXmlDocUI::ParseElement(LPWSTR& p, ULONG iElement, ULONG iParent)
 }
 
 // The element's text and its children; stops at its end tag or at the end of the text.
+// No node hands out an element's text, so it is passed over undecoded.
 bool CXmlDocUI::ParseContent(LPWSTR& p, ULONG iElement, ULONG iParent, LPWSTR& pstrDataEnd)
 {
     m_pElements[iElement].iData = (ULONG)(p - m_pstrText);
-    pstrDataEnd = Decode(p, L'<');
+    SkipTo(p, L'<');
+    pstrDataEnd = p;
     if (p >= m_pstrEnd) {
         if (iParent <= 1) return true; // an unterminated root, or child of the root, ends with the text
         return Fail(L"Expected end-tag start", p);
@@ -302,7 +306,7 @@ bool CXmlDocUI::ParseContent(LPWSTR& p, ULONG iElement, ULONG iParent, LPWSTR& p
 bool CXmlDocUI::ParseEndTag(LPWSTR& p, LPCWSTR pstrName, ULONG nNameLength)
 {
     if (m_pstrEnd - p < (ptrdiff_t)nNameLength + 3 || p[0] != L'<' || p[1] != L'/' ||
-        wcsncmp(p + 2, pstrName, nNameLength) != 0 || p[2 + nNameLength] != L'>')
+        wmemcmp(p + 2, pstrName, nNameLength) != 0 || p[2 + nNameLength] != L'>')
         return Fail(L"Unmatched closing tag", p);
     p += nNameLength + 3;
     return true;
@@ -316,7 +320,8 @@ bool CXmlDocUI::ParseAttributes(LPWSTR& p)
     SkipWhitespace(p);
     while (p < m_pstrEnd) {
         if (*p == L'/' || *p == L'>') return true;
-        while (p < m_pstrEnd && IsNameChar(*p)) p++;
+        p = SkipAsciiName(p);
+        while (IsNameChar(*p)) p++;
         LPWSTR pstrNameEnd = p;
         SkipWhitespace(p);
         if (p >= m_pstrEnd || *p != L'=') return Fail(L"Error while parsing attributes", p);

@@ -5,6 +5,8 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "Utf8WidenUI.h"
+
 namespace UIShared {
 
 namespace {
@@ -56,14 +58,17 @@ LPCWSTR CXmlStoreUI::GetLastErrorLocation() const
 }
 
 // One conversion pass into a buffer of one character per byte, which no code page
-// exceeds: a counting pass first would read the whole text twice.
+// exceeds: a counting pass first would read the whole text twice. Well-formed UTF-8 is
+// widened here, several times faster than the system converts it; the system reads any
+// other text, so what it makes of a broken sequence stays what the markup gives.
 bool CXmlStoreUI::DecodeMultiByte(UINT uCodePage, const BYTE* pData, DWORD dwSize)
 {
     if (dwSize > (DWORD)INT_MAX) return Fail(L"Could not convert the markup text");
     LPWSTR pstrText = (LPWSTR)malloc(((size_t)dwSize + 1) * sizeof(WCHAR));
     if (pstrText == nullptr) return Fail(L"Out of memory");
     int nChars = 0;
-    if (dwSize > 0) {
+    if (uCodePage == CP_UTF8) nChars = CUtf8WidenUI::Widen(pData, dwSize, pstrText);
+    if (dwSize > 0 && (uCodePage != CP_UTF8 || nChars < 0)) {
         nChars = MultiByteToWideChar(uCodePage, 0, (LPCSTR)pData, (int)dwSize, pstrText, (int)dwSize);
         if (nChars <= 0) {
             free(pstrText);
@@ -123,6 +128,20 @@ bool CXmlStoreUI::Fail(LPCWSTR pstrMessage, LPCWSTR pstrLocation)
     return false;
 }
 
+bool CXmlStoreUI::ReserveElementsFor(size_t nChars)
+{
+    // Markup written by hand or by a tool holds an element in every hundred characters or
+    // so; untouched room costs no memory until it is written.
+    const size_t kCharsPerElement = 64;
+    const size_t nReserve = nChars / kCharsPerElement + 16;
+    if (nReserve <= m_nReservedElements || nReserve > ULONG_MAX / sizeof(TElementUI)) return true;
+    TElementUI* pReserved = (TElementUI*)realloc(m_pElements, nReserve * sizeof(TElementUI));
+    if (pReserved == nullptr) return Fail(L"Out of memory");
+    m_pElements = pReserved;
+    m_nReservedElements = (ULONG)nReserve;
+    return true;
+}
+
 bool CXmlStoreUI::GrowElements()
 {
     ULONG nReserve = m_nReservedElements + m_nReservedElements / 2 + 500;
@@ -131,26 +150,6 @@ bool CXmlStoreUI::GrowElements()
     m_pElements = pGrown;
     m_nReservedElements = nReserve;
     return true;
-}
-
-ULONG CXmlStoreUI::AppendElement(LPWSTR pstrName, ULONG iParent)
-{
-    if (m_nElements >= m_nReservedElements && !GrowElements()) return 0;
-    ULONG iElement = m_nElements++;
-    TElementUI& element = m_pElements[iElement];
-    element.iName = (ULONG)(pstrName - m_pstrText);
-    element.iChild = 0;
-    element.iNext = 0;
-    element.iParent = iParent;
-    element.iData = 0;
-    return iElement;
-}
-
-// Whitespace is every character up to the blank, the terminators written by the parse
-// included; the skip is bounded by the real end of the text, never by a terminator.
-void CXmlStoreUI::SkipWhitespace(LPWSTR& p) const
-{
-    while (p < m_pstrEnd && *p <= L' ') p++;
 }
 
 void CXmlStoreUI::SkipPast(LPWSTR& p, LPCWSTR pstrMarker) const
@@ -165,23 +164,9 @@ void CXmlStoreUI::SkipPast(LPWSTR& p, LPCWSTR pstrMarker) const
     }
 }
 
-// Text before the first entity or run of blanks stays where it is: most of a skin's text
-// needs no decoding, and reading it without writing it back halves the work.
-void CXmlStoreUI::SkipUnchanged(LPWSTR& p, WCHAR chStop) const
+// From the first entity or run of blanks on.
+LPWSTR CXmlStoreUI::DecodeRest(LPWSTR& p, WCHAR chStop)
 {
-    while (p < m_pstrEnd) {
-        WCHAR ch = *p;
-        if (ch == chStop || ch == L'&') return;
-        if (ch == L' ' && !m_bPreserveWhitespace && p + 1 < m_pstrEnd && p[1] <= L' ') return;
-        p++;
-    }
-}
-
-// Decodes in place up to chStop (or the end of the text), leaving p on it; returns the end
-// of the decoded text. The output never passes the input; what decoding freed becomes blanks.
-LPWSTR CXmlStoreUI::Decode(LPWSTR& p, WCHAR chStop)
-{
-    SkipUnchanged(p, chStop);
     LPWSTR pstrOut = p;
     while (p < m_pstrEnd && *p != chStop) {
         if (*p == L'&') {

@@ -27,6 +27,9 @@ void CPaintBuffersUI::MakeOffscreen(HDC hDcPaint, const RECT& rcClient)
     m_hDcOffscreen = ::CreateCompatibleDC(hDcPaint);
     m_hbmpOffscreen =
         ::CreateCompatibleBitmap(hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
+    // Selected for the surface's whole life: no other DC draws into it, and selecting it
+    // for every paint would cost two calls each time.
+    if (m_hDcOffscreen != nullptr && m_hbmpOffscreen != nullptr) ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
 }
 
 bool CPaintBuffersUI::HasOffscreen() const

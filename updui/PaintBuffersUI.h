@@ -18,7 +18,7 @@ public:
     void Drop();
 
     // Makes the off-screen surface, compatible with the paint DC and of the client
-    // size, unless its bitmap is there.
+    // size, with its bitmap selected into its DC, unless its bitmap is there.
     void MakeOffscreen(HDC hDcPaint, const RECT& rcClient);
     bool HasOffscreen() const;
     HDC GetOffscreenDC() const;

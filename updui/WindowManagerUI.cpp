@@ -298,7 +298,9 @@ void CWindowManagerUI::LayOutPendingChanges()
 
 void CWindowManagerUI::Invalidate(const RECT& rcItem)
 {
-    if (m_hWndPaint != nullptr && !m_bLayingOutWhole) ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    if (m_hWndPaint == nullptr || m_bLayingOutWhole) return;
+    ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
+    m_painter.Stale(rcItem);
 }
 
 CControlUI* CALLBACK CWindowManagerUI::RegisterNameCallback(CControlUI* pThis, LPVOID pData)
@@ -373,6 +375,7 @@ bool CWindowManagerUI::SetNextTabControl(bool bForward)
 {
     if (m_bUpdateNeeded && bForward) {
         m_bFocusNeeded = true;
+        m_painter.DropPaintAhead();
         if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
         return true;
     }
@@ -549,6 +552,9 @@ bool CWindowManagerUI::HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
         OnPaint();
         lRes = 0;
         return true;
+    case WM_SHOWWINDOW:
+        if (wParam != FALSE) PaintAhead();
+        return false;
     case WM_ERASEBKGND: lRes = 1; return true;
     case WM_CLOSE: OnClose(); return false;
     case WM_SETCURSOR: return m_mouse.OnSetCursor(wParam, lParam, lRes);
@@ -616,26 +622,36 @@ void CWindowManagerUI::OnTimer(WPARAM wParam)
 
 // ---------------------------------------------------------------- painting
 
-void CWindowManagerUI::LayoutTree()
+// False when the client area is empty and nothing could be placed.
+bool CWindowManagerUI::PlaceTree()
 {
     m_bUpdateNeeded = false;
     RECT rcClient = {};
     ::GetClientRect(m_hWndPaint, &rcClient);
-    if (!::IsRectEmpty(&rcClient)) {
-        if (m_pRoot->IsUpdateNeeded()) {
-            LayOutWhole(rcClient);
-            m_painter.DropBuffers();
-        } else {
-            CControlUI* pControl = nullptr;
-            while ((pControl = CTreeSearchUI::FirstNeedingUpdate(m_pRoot)) != nullptr) {
-                pControl->SetPos(pControl->GetPos());
-            }
-        }
-        if (m_bFirstLayout) {
-            m_bFirstLayout = false;
-            SendNotify(m_pRoot, L"windowinit");
+    if (::IsRectEmpty(&rcClient)) return false;
+    if (m_pRoot->IsUpdateNeeded()) {
+        LayOutWhole(rcClient);
+        m_painter.DropBuffers();
+    } else {
+        CControlUI* pControl = nullptr;
+        while ((pControl = CTreeSearchUI::FirstNeedingUpdate(m_pRoot)) != nullptr) {
+            pControl->SetPos(pControl->GetPos());
         }
     }
+    return true;
+}
+
+void CWindowManagerUI::NotifyWindowInit()
+{
+    m_bLaidOutAhead = false;
+    if (!m_bFirstLayout) return;
+    m_bFirstLayout = false;
+    SendNotify(m_pRoot, L"windowinit");
+}
+
+void CWindowManagerUI::LayoutTree()
+{
+    if (PlaceTree()) NotifyWindowInit();
 }
 
 // Every control's rectangle lies within the root's, which is invalidated as a whole:
@@ -646,6 +662,7 @@ void CWindowManagerUI::LayOutWhole(const RECT& rcClient)
     m_bLayingOutWhole = true;
     m_pRoot->SetPos(rcClient);
     m_bLayingOutWhole = bWasLayingOutWhole;
+    m_painter.DropPaintAhead();
     ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
 
@@ -659,12 +676,33 @@ void CWindowManagerUI::OnPaint()
         ::EndPaint(m_hWndPaint, &ps);
         return;
     }
-    if (m_bUpdateNeeded) LayoutTree();
+    // A tree laid out ahead of the first paint is told of its first layout here, as one
+    // laid out by the paint is.
+    if (m_bUpdateNeeded)
+        LayoutTree();
+    else if (m_bLaidOutAhead)
+        NotifyWindowInit();
     if (m_bFocusNeeded) SetNextTabControl(true);
     if (m_pRoot == nullptr) return; // a "windowinit" listener may have replaced or removed the tree
 
     m_painter.Paint(m_hWndPaint, m_hDcPaint, m_pRoot);
-    if (m_bUpdateNeeded) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    if (m_bUpdateNeeded) {
+        m_painter.DropPaintAhead();
+        ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
+    }
+}
+
+// While the window is being shown, before it shows anything: the layout and a whole
+// paint into the back buffer, so the first WM_PAINT costs what a later one does. The
+// first layout's "windowinit" still goes out with the first paint.
+void CWindowManagerUI::PaintAhead()
+{
+    if (m_pRoot == nullptr || ::IsWindowVisible(m_hWndPaint)) return;
+    if (m_bUpdateNeeded) {
+        if (!PlaceTree()) return;
+        m_bLaidOutAhead = true;
+    }
+    m_painter.PaintAhead(m_hWndPaint, m_hDcPaint, m_pRoot);
 }
 
 // ---------------------------------------------------------------- keyboard pre-translation and the message loop

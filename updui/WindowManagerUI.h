@@ -282,6 +282,9 @@ private:
     bool HandleOwnMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     void OnSize();
     void OnPaint();
+    void PaintAhead();
+    bool PlaceTree();
+    void NotifyWindowInit();
     void LayoutTree();
     void LayOutWhole(const RECT& rcClient);
     void OnClose();
@@ -317,6 +320,7 @@ private:
     bool m_bLayingOutWhole = false; // a full relayout, invalidated as a whole after it
     bool m_bUpdateNeeded;
     bool m_bFocusNeeded;
+    bool m_bLaidOutAhead = false; // laid out while being shown: "windowinit" goes out with the first paint
 
     CNotifyQueueUI m_notify;
     CTimerTableUI m_timers;

@@ -33,7 +33,18 @@ void CWindowPainterUI::ClearPostPaint()
 
 void CWindowPainterUI::DropBuffers()
 {
+    m_paintAhead.Drop();
     m_buffers.Drop();
+}
+
+void CWindowPainterUI::Stale(const RECT& rc)
+{
+    m_paintAhead.Stale(rc);
+}
+
+void CWindowPainterUI::DropPaintAhead()
+{
+    m_paintAhead.Drop();
 }
 
 void CWindowPainterUI::PaintTree(CControlUI* pRoot, HDC hDC, const RECT& rcPaint) const
@@ -62,7 +73,6 @@ void CWindowPainterUI::FrameUpdateRect(HDC hDC, const RECT& rcPaint) const
 void CWindowPainterUI::PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot, HDC hDcWindow, const RECT& rcPaint)
 {
     HDC hDcOffscreen = m_buffers.GetOffscreenDC();
-    HBITMAP hOldBitmap = static_cast<HBITMAP>(::SelectObject(hDcOffscreen, m_buffers.GetOffscreenBitmap()));
     int iSaveDC = ::SaveDC(hDcOffscreen);
     if (m_bAlphaBackground) {
         if (!m_buffers.HasBackdrop()) {
@@ -72,21 +82,41 @@ void CWindowPainterUI::PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot
         }
         m_buffers.CopyBackdrop(hDcOffscreen, rcPaint);
     }
-    PaintTree(pRoot, hDcOffscreen, rcPaint);
+    // Where the buffer was painted ahead and has not changed since, it shows the tree already.
+    RECT rcTree = rcPaint;
+    if (!m_paintAhead.Take(rcPaint, &rcTree) || !::IsRectEmpty(&rcTree)) PaintTree(pRoot, hDcOffscreen, rcTree);
     ::RestoreDC(hDcOffscreen, iSaveDC);
     ::BitBlt(hDcWindow, rcPaint.left, rcPaint.top, rcPaint.right - rcPaint.left, rcPaint.bottom - rcPaint.top,
              hDcOffscreen, rcPaint.left, rcPaint.top, SRCCOPY);
-    ::SelectObject(hDcOffscreen, hOldBitmap);
     FrameUpdateRect(hDcWindow, rcPaint);
+}
+
+void CWindowPainterUI::MakeOffscreen(HWND hWnd, HDC hDcPaint)
+{
+    if (m_buffers.GetOffscreenBitmap() != nullptr) return;
+    RECT rcClient = {};
+    ::GetClientRect(hWnd, &rcClient);
+    m_buffers.MakeOffscreen(hDcPaint, rcClient);
+}
+
+void CWindowPainterUI::PaintAhead(HWND hWnd, HDC hDcPaint, CControlUI* pRoot)
+{
+    if (!m_bOffscreenPaint || m_bAlphaBackground || pRoot == nullptr) return;
+    RECT rcClient = {};
+    ::GetClientRect(hWnd, &rcClient);
+    if (::IsRectEmpty(&rcClient)) return;
+    MakeOffscreen(hWnd, hDcPaint);
+    if (!m_buffers.HasOffscreen()) return;
+    HDC hDcOffscreen = m_buffers.GetOffscreenDC();
+    int iSaveDC = ::SaveDC(hDcOffscreen);
+    PaintTree(pRoot, hDcOffscreen, rcClient);
+    ::RestoreDC(hDcOffscreen, iSaveDC);
+    m_paintAhead.Painted();
 }
 
 void CWindowPainterUI::Paint(HWND hWnd, HDC hDcPaint, CControlUI* pRoot)
 {
-    if (m_bOffscreenPaint && m_buffers.GetOffscreenBitmap() == nullptr) {
-        RECT rcClient = {};
-        ::GetClientRect(hWnd, &rcClient);
-        m_buffers.MakeOffscreen(hDcPaint, rcClient);
-    }
+    if (m_bOffscreenPaint) MakeOffscreen(hWnd, hDcPaint);
     PAINTSTRUCT ps = {};
     ::BeginPaint(hWnd, &ps);
     if (m_bOffscreenPaint && m_buffers.HasOffscreen()) {

@@ -3,6 +3,7 @@
 
 #include "PaintBuffersUI.h"
 #include "PtrArrayUI.h"
+#include "uishared/PaintAheadUI.h"
 
 namespace UpdUI {
 
@@ -28,6 +29,14 @@ public:
 
     // One WM_PAINT, BeginPaint to EndPaint; hDcPaint is the window's own DC.
     void Paint(HWND hWnd, HDC hDcPaint, CControlUI* pRoot);
+    // The whole tree into the back buffer while the window is being shown, before it
+    // shows anything: the first WM_PAINT then repaints only what changed since (see
+    // UIShared::CPaintAheadUI). Not for a transparent skin, whose backdrop is what the
+    // window shows at its first paint.
+    void PaintAhead(HWND hWnd, HDC hDcPaint, CControlUI* pRoot);
+    // The tree changed at rc, or everywhere: what was painted ahead stops counting there.
+    void Stale(const RECT& rc);
+    void DropPaintAhead();
     // WM_PRINTCLIENT: the tree into hDC over the whole client area, then with
     // PRF_CHILDREN each child window at its place.
     void PrintClient(HWND hWnd, CControlUI* pRoot, HDC hDC, LPARAM lParam) const;
@@ -36,10 +45,12 @@ public:
 
 private:
     void PaintTree(CControlUI* pRoot, HDC hDC, const RECT& rcPaint) const;
+    void MakeOffscreen(HWND hWnd, HDC hDcPaint);
     void PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot, HDC hDcWindow, const RECT& rcPaint);
     void FrameUpdateRect(HDC hDC, const RECT& rcPaint) const;
 
     CPaintBuffersUI m_buffers;
+    UIShared::CPaintAheadUI m_paintAhead;
     CPtrArrayUI m_aPostPaintControls;
     bool m_bOffscreenPaint;
     bool m_bAlphaBackground;

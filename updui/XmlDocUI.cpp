@@ -12,9 +12,11 @@ namespace UpdUI {
 
 namespace {
 
+// Never true of the NUL that ends the text, so a scan of a name needs no other bound.
 bool IsNameChar(WCHAR ch)
 {
-    return iswalnum(ch) || ch == L'_' || ch == L':';
+    if (ch < 128) return UIShared::CXmlStoreUI::IsAsciiNameChar(ch);
+    return iswalnum(ch);
 }
 
 } // namespace
@@ -204,7 +206,7 @@ bool CXmlDocUI::Parse()
 {
     ClearError();
     m_nDepth = 1; // the level of the elements being read: the root is level 1
-    if (m_nReservedElements == 0 && !GrowElements()) return false;
+    if (!ReserveElementsFor((size_t)(m_pstrEnd - m_pstrText))) return false;
     m_pElements[0] = TElementUI{}; // slot 0 stands for the document itself
     m_nElements = 1;
     LPWSTR p = m_pstrText;
@@ -247,7 +249,7 @@ bool CXmlDocUI::ParseElementList(LPWSTR& p, ULONG iParent)
 bool CXmlDocUI::ParseElement(LPWSTR& p, ULONG iElement, ULONG iParent)
 {
     LPWSTR pstrName = p;
-    while (p < m_pstrEnd && IsNameChar(*p)) p++;
+    while (IsNameChar(*p)) p++;
     if (p == pstrName) return Fail(L"Error parsing element name", p);
     LPWSTR pstrNameEnd = p;
     ULONG nNameLength = (ULONG)(pstrNameEnd - pstrName);
@@ -311,7 +313,7 @@ bool CXmlDocUI::ParseAttributes(LPWSTR& p)
     SkipWhitespace(p);
     while (p < m_pstrEnd) {
         if (*p == L'/' || *p == L'>') return true;
-        while (p < m_pstrEnd && IsNameChar(*p)) p++;
+        while (IsNameChar(*p)) p++;
         LPWSTR pstrNameEnd = p;
         SkipWhitespace(p);
         if (p >= m_pstrEnd || *p != L'=') return Fail(L"Error while parsing attributes", p);

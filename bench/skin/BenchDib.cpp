@@ -12,3 +12,11 @@ void CBenchDib::FillTranslucentPattern()
         }
     }
 }
+
+void CBenchDib::CopyWindow(HWND hWnd)
+{
+    HDC hDC = GetDC(hWnd);
+    BitBlt(DC(), 0, 0, Width(), Height(), hDC, 0, 0, SRCCOPY);
+    ReleaseDC(hWnd, hDC);
+    GdiFlush();
+}

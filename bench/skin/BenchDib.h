@@ -12,4 +12,6 @@ public:
     // Premultiplied pixels whose alpha runs through every value, so a blend of this DIB
     // takes the general path on every pixel.
     void FillTranslucentPattern();
+    // What the window shows of its client area on the screen.
+    void CopyWindow(HWND hWnd);
 };

@@ -5,6 +5,11 @@
 #include "BenchDib.h"
 #include "BenchSamples.h"
 
+double CBenchPaintSteps::Now()
+{
+    return CBenchSamples::Now();
+}
+
 void CBenchPaintSteps::PumpMessages()
 {
     MSG msg;
@@ -41,6 +46,13 @@ double CBenchPaintSteps::TimeAlphaBlend(const CBenchDib& source, CBenchDib& targ
     return CBenchSamples::Now() - start;
 }
 
+void CBenchPaintSteps::PutPointerOver(HWND hWnd, POINT pt)
+{
+    ClientToScreen(hWnd, &pt);
+    SetCursorPos(pt.x, pt.y);
+    PumpMessages();
+}
+
 void CBenchPaintSteps::MoveMouse(HWND hWnd, POINT pt)
 {
     SendMessageW(hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y));
@@ -59,7 +71,7 @@ CBenchPaintSteps::THover CBenchPaintSteps::TimeHover(HWND hWnd, POINT ptAway, PO
     UpdateWindow(hWnd);
     GdiFlush();
     // The region is counted outside the timing.
-    return THover{ CBenchSamples::Now() - resumed + paused - start, nPixels };
+    return THover{ CBenchSamples::Now() - resumed + paused - start, paused - start, nPixels };
 }
 
 long long CBenchPaintSteps::UpdatePixels(HWND hWnd)

@@ -11,6 +11,7 @@ public:
     struct THover
     {
         double seconds;
+        double moveSeconds; // of it the mouse message, up to the invalidation
         long long nPixels;
     };
 
@@ -24,6 +25,19 @@ public:
     // The pointer moves from ptAway onto ptOn: the repaint that follows is timed from
     // the mouse message to the end of the paint, and its update region's pixels counted.
     static THover TimeHover(HWND hWnd, POINT ptAway, POINT ptOn);
+    // The tree of either library painted into a DIB for one rectangle only, as a WM_PAINT
+    // of it would.
+    template <class TControl> static double TimeTreePaint(TControl* pRoot, HDC hDC, const RECT& rcPaint)
+    {
+        const double start = Now();
+        pRoot->DoPaint(hDC, rcPaint);
+        GdiFlush();
+        return Now() - start;
+    }
+    // The real pointer put over the window at pt (client coordinates), as it is when a user
+    // moves it from one control onto another: the window then tracks it once, not at every
+    // synthetic move as it does while the pointer is elsewhere.
+    static void PutPointerOver(HWND hWnd, POINT pt);
     // The pixels of the window's update region (0 when it has none).
     static long long UpdatePixels(HWND hWnd);
 
@@ -36,6 +50,7 @@ public:
     static double TimeBarePaint(HWND hBare, const RECT& rc);
 
 private:
+    static double Now();
     static void MoveMouse(HWND hWnd, POINT pt);
     static LRESULT CALLBACK BareWndProc(HWND hWnd, UINT uMsg, WPARAM wParam, LPARAM lParam);
 };

@@ -45,6 +45,7 @@ private:
     CBenchSamples m_printClient;
     CBenchSamples m_alphaBlend;
     CBenchSamples m_hover;
+    CBenchSamples m_hoverMove;
     CBenchSamples m_hoverTree;
     CBenchSamples m_barePaint;
     long long m_nHoverPixels = 0;
@@ -57,4 +58,5 @@ private:
     double m_freshFill = 0.0;
     double m_warmFill = 0.0;
     void TimeFreshMemory();
+    void SaveFirstWindow(HWND hWnd);
 };

@@ -100,6 +100,12 @@ int main()
     }
     const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
     CBenchPaintSteps::PumpMessages();
+    {
+        // What the first paint showed, beside the tree painted later (upd_skin_bench_window.bmp).
+        CBenchDib shown(kWidth, kHeight);
+        shown.CopyWindow(hWnd);
+        shown.SaveBmp(L"upd_skin_bench_first_window.bmp");
+    }
 
     CBenchDib canvas(kWidth, kHeight), source(kWidth, kHeight), target(kWidth, kHeight);
     if (!canvas.IsValid() || !source.IsValid() || !target.IsValid()) return 1;
@@ -107,9 +113,10 @@ int main()
     target.Fill(0xFF808080);
     UpdUI::CControlUI* pButton = wnd.GetManager().FindControl(L"play7");
     UpdUI::CControlUI* pAway = wnd.GetManager().FindControl(L"statustext");
+    if (pAway != nullptr) CBenchPaintSteps::PutPointerOver(hWnd, CentreOf(pAway));
     double bareFirstPaint = 0.0;
     HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareFirstPaint);
-    CBenchSamples fullPaint, printClient, alphaBlend, hover, barePaint;
+    CBenchSamples fullPaint, printClient, alphaBlend, hover, hoverMove, hoverTree, barePaint;
     long long nHoverPixels = 0;
     for (int i = 0; i < kPaintRounds; i++) {
         fullPaint.Add(CBenchPaintSteps::TimeFullPaint(hWnd));
@@ -119,6 +126,8 @@ int main()
             const CBenchPaintSteps::THover sample =
                 CBenchPaintSteps::TimeHover(hWnd, CentreOf(pAway), CentreOf(pButton));
             hover.Add(sample.seconds);
+            hoverMove.Add(sample.moveSeconds);
+            hoverTree.Add(CBenchPaintSteps::TimeTreePaint(wnd.GetManager().GetRoot(), canvas.DC(), pButton->GetPos()));
             nHoverPixels = sample.nPixels;
             if (hBare != nullptr) barePaint.Add(CBenchPaintSteps::TimeBarePaint(hBare, pButton->GetPos()));
         }
@@ -138,6 +147,8 @@ int main()
     PrintLine("tree paint into a DIB (WM_PRINTCLIENT)", printClient);
     PrintLine("AlphaBlend of a same-size 32-bit DIB", alphaBlend);
     PrintLine("hover repaint (pointer onto one button)", hover);
+    PrintLine("  of it the mouse message, up to the invalidation", hoverMove);
+    PrintLine("  of it the tree painted for the button's rectangle", hoverTree);
     PrintLine("  a bare window's WM_PAINT of the same rectangle", barePaint);
     printf("updater library hover repaint pixels: %lld of %d (%.2f%% of the client)\n", nHoverPixels, kWidth * kHeight,
            nHoverPixels * 100.0 / (kWidth * kHeight));
@@ -147,8 +158,14 @@ int main()
         printf("ratio updater tree paint / AlphaBlend: %.2f\n", printClient.Median() / blend);
         printf("ratio updater hover repaint / full paint: %.3f (goal 0.1)\n", hover.Median() / full);
         printf("ratio updater bare window's WM_PAINT of the button / full paint: %.3f\n", barePaint.Median() / full);
-        printf("ratio updater first paint / full paint: %.2f (goal 2)\n", firstPaint / full);
+        printf("ratio updater first paint / full paint: %.2f\n", firstPaint / full);
     }
+    if (bareFirstPaint > 0.0)
+        printf("ratio updater library first paint / a bare window's first paint: %.2f (goal 2)\n",
+               firstPaint / bareFirstPaint);
+    if (barePaint.Median() > 0.0)
+        printf("ratio updater library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",
+               hover.Median() / barePaint.Median());
     profile.Print();
     return 0;
 }

@@ -24,9 +24,9 @@ SKIN_WIN="Z:${SKIN//\//\\}"
 cd "$BUILD_DIR/bench"
 "$WINE" ./skin_bench.exe "$SKIN_WIN"
 "$WINE" ./skin_bench.exe --first-steps "$SKIN_WIN"
-echo "the painted window: $BUILD_DIR/bench/skin_bench_window.bmp"
+echo "the painted window: $BUILD_DIR/bench/skin_bench_window.bmp (its first paint as shown: skin_bench_first_window.bmp)"
 if [ -f ./upd_skin_bench.exe ]; then
   "$WINE" ./upd_skin_bench.exe
   "$WINE" ./upd_skin_bench.exe --first-steps
-  echo "the updater library's painted window: $BUILD_DIR/bench/upd_skin_bench_window.bmp"
+  echo "the updater library's painted window: $BUILD_DIR/bench/upd_skin_bench_window.bmp (its first paint as shown: upd_skin_bench_first_window.bmp)"
 fi
