@@ -10,13 +10,18 @@ and the ECDSA P-256 / SHA-256 signature verifies over every byte before the
 [SIGNATURE] line, with the public key built into lumoraupd.exe. Each FILE and
 SETUP entry of the manifest carries the SIZE and SHA256 that `digest` prints.
 
-    sign_update.py sign --key PRIVATE.pem MANIFEST_IN [-o MANIFEST_OUT]
+    sign_update.py sign (--key PRIVATE.pem | --local [--build DIR]) MANIFEST_IN [-o MANIFEST_OUT]
     sign_update.py digest FILE
     sign_update.py genkey PRIVATE.pem
+    sign_update.py pubkey PRIVATE.pem
+    sign_update.py checkkey PUBLIC_HEX
 
 The private key stays with whoever publishes updates; never commit it. The
 public key (X||Y hex printed by genkey) goes into the build as
--DLUMORA_UPDATE_PUBLIC_KEY=<hex>.
+-DLUMORA_UPDATE_PUBLIC_KEY=<hex>. A build given no key makes a pair of its
+own once per build tree (<build>/update_key/update_private.pem), and its
+shipped updater trusts that key: `sign --local` signs with it, for a server
+of one's own (build/out unless --build names another build tree).
 """
 
 import argparse
@@ -76,6 +81,33 @@ def public_key_hex(private_key) -> str:
     return (numbers.x.to_bytes(COORD_BYTES, "big") + numbers.y.to_bytes(COORD_BYTES, "big")).hex()
 
 
+LOCAL_KEY = os.path.join("update_key", "update_private.pem")
+
+
+def local_key_path(build_dir) -> str:
+    """The private key a build tree made for itself (cmake/LumoraUpdateKey.cmake)."""
+    if not build_dir:
+        build_dir = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "build", "out")
+    path = os.path.join(build_dir, LOCAL_KEY)
+    if not os.path.exists(path):
+        raise SystemExit(f"{path}: no key of this build tree; build first, or give --key")
+    return path
+
+
+def public_key_from_hex(text: str):
+    """The P-256 public key of an X||Y hex text; SystemExit when it is none."""
+    text = text.strip()
+    if len(text) != 4 * COORD_BYTES or not re.fullmatch(r"[0-9a-fA-F]+", text):
+        raise SystemExit("a public key is 128 hex digits (X||Y)")
+    raw = bytes.fromhex(text)
+    x = int.from_bytes(raw[:COORD_BYTES], "big")
+    y = int.from_bytes(raw[COORD_BYTES:], "big")
+    try:
+        return ec.EllipticCurvePublicNumbers(x, y, ec.SECP256R1()).public_key()
+    except ValueError:
+        raise SystemExit("the point X||Y is not on the P-256 curve")
+
+
 def file_digest(path: str):
     sha = hashlib.sha256()
     size = 0
@@ -87,7 +119,9 @@ def file_digest(path: str):
 
 
 def command_sign(args) -> int:
-    key = load_private_key(args.key)
+    if bool(args.key) == bool(args.local):
+        raise SystemExit("give either --key PRIVATE.pem or --local")
+    key = load_private_key(args.key or local_key_path(args.build))
     with open(args.manifest, "rb") as f:
         data = f.read()
     out = signed_manifest(key, data)
@@ -119,11 +153,23 @@ def command_genkey(args) -> int:
     return 0
 
 
+def command_pubkey(args) -> int:
+    print(public_key_hex(load_private_key(args.private)))
+    return 0
+
+
+def command_checkkey(args) -> int:
+    public_key_from_hex(args.public)
+    return 0
+
+
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser(description="Sign update manifests and describe update files.")
     sub = parser.add_subparsers(dest="command", required=True)
     sign = sub.add_parser("sign", help="replace the manifest's signature with a fresh one")
-    sign.add_argument("--key", required=True, help="PEM file of the ECDSA P-256 private key")
+    sign.add_argument("--key", help="PEM file of the ECDSA P-256 private key")
+    sign.add_argument("--local", action="store_true", help="sign with the key this build tree made for itself")
+    sign.add_argument("--build", help="the build tree for --local (default build/out)")
     sign.add_argument("manifest")
     sign.add_argument("-o", "--output", help="write here instead of in place")
     sign.set_defaults(run=command_sign)
@@ -133,6 +179,12 @@ def main(argv=None) -> int:
     genkey = sub.add_parser("genkey", help="make a key pair; prints the public X||Y hex")
     genkey.add_argument("private")
     genkey.set_defaults(run=command_genkey)
+    pubkey = sub.add_parser("pubkey", help="print the public X||Y hex of a private key")
+    pubkey.add_argument("private")
+    pubkey.set_defaults(run=command_pubkey)
+    checkkey = sub.add_parser("checkkey", help="fail unless X||Y hex is a point of P-256")
+    checkkey.add_argument("public")
+    checkkey.set_defaults(run=command_checkkey)
     args = parser.parse_args(argv)
     return args.run(args)
 

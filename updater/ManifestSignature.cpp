@@ -1,6 +1,7 @@
 #include "ManifestSignature.h"
 
 #include "FileDigest.h"
+#include "UpdateTrustKey.h"
 
 #include <windows.h>
 
@@ -11,9 +12,6 @@
 #include <cstring>
 #include <vector>
 
-#ifndef LUMORA_UPDATE_PUBLIC_KEY
-#error "LUMORA_UPDATE_PUBLIC_KEY (X||Y as hex) must be given by the build"
-#endif
 
 namespace {
 
@@ -119,7 +117,7 @@ bool ReadSmallFile(const std::wstring& path, std::string& bytes)
 
 CManifestSignature CManifestSignature::WithBuiltInKey()
 {
-    return CManifestSignature(FromHex(LUMORA_UPDATE_PUBLIC_KEY));
+    return CManifestSignature(FromHex(TrustedUpdatePublicKeyHex()));
 }
 
 std::string CManifestSignature::FromHex(const std::string& hex)
