@@ -104,11 +104,12 @@ TEST(ManifestSignature, TheSigningToolsManifestVerifies)
     ASSERT_TRUE(file.good());
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(Verifier().Verify(data));
-    EXPECT_EQ(3, std::count(data.begin(), data.end(), '[')); // RUN, SETUP and one SIGNATURE
+    EXPECT_EQ(4, std::count(data.begin(), data.end(), '[')); // MANIFEST, RUN, SETUP and one SIGNATURE
     EXPECT_EQ(std::string::npos, data.find(std::string(128, '0')));
     std::string body, signature;
     ASSERT_TRUE(CManifestSignature::Split(data, body, signature));
-    EXPECT_EQ(0u, body.find("[RUN]\r\nMODE=1\r\n"));
+    EXPECT_EQ(0u, body.find("[MANIFEST]\r\nSERIAL=1\r\n"));
+    EXPECT_NE(std::string::npos, body.find("[RUN]\r\nMODE=1\r\n"));
 }
 
 TEST(FileDigest, SizeAndShaOfKnownBytes)
