@@ -67,7 +67,8 @@ bool SectionHeader(const std::wstring& line, std::wstring& name)
 std::wstring Widened(const std::string& bytes, size_t skip, UINT codePage)
 {
     if (bytes.size() <= skip) return std::wstring();
-    int chars = MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
+    int chars =
+        MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), nullptr, 0);
     std::wstring text(static_cast<size_t>(chars > 0 ? chars : 0), L'\0');
     if (chars > 0)
         MultiByteToWideChar(codePage, 0, bytes.data() + skip, static_cast<int>(bytes.size() - skip), &text[0], chars);

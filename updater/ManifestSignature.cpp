@@ -12,7 +12,6 @@
 #include <cstring>
 #include <vector>
 
-
 namespace {
 
 const char kHeader[] = "[SIGNATURE]";

@@ -279,6 +279,13 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
 {
     IUpdateCheckHost& host = *static_cast<IUpdateCheckHost*>(hostPointer);
     const std::wstring cache = WithBackslash(host.GetInstallFolder()) + L"cache\\";
+    // Downloads are written and deleted in "cache": a link there would take
+    // them into another folder.
+    if (PathFileExistsW(cache.c_str()) && !IsPlainFolder(cache)) {
+        LogManifestRefusal(L"cache folder that is a link", cache);
+        PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
+        return 0;
+    }
     // The list is a cache of progress, and anyone may have written it: what
     // it names outside "cache" is forgotten before anything acts on it.
     DropForeignDownloads(host.GetDownloadManager(), ToAnsi(cache));

@@ -442,8 +442,9 @@ TEST_F(UpdateManifestTest, ASetupNamedAsAProgramFileIsRefusedWithoutARunSection)
 // an expiry time, both in the one form a publisher writes.
 TEST_F(UpdateManifestTest, AManifestWithoutAUsableSerialAndExpiryIsAFailedCheck)
 {
-    const std::string entries = "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=setup.exe\r\nURL=" +
-        Encipher("http://h/setup.exe") + "\r\n" + Digest("");
+    const std::string entries =
+        "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+        Digest("");
     const char* const releases[] = {
         "[MANIFEST]\r\n",
         "[MANIFEST]\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
@@ -482,7 +483,7 @@ TEST_F(UpdateManifestTest, AManifestOfALowerSerialThanOneAcceptedIsRefused)
         UINT result;
         int kept;
     } steps[] = {
-        { 5, WM_UPDATE_ALREADY_NEWEST, 5 }, { 4, WM_MANIFEST_FAILED, 5 },        { 5, WM_UPDATE_ALREADY_NEWEST, 5 },
+        { 5, WM_UPDATE_ALREADY_NEWEST, 5 }, { 4, WM_MANIFEST_FAILED, 5 }, { 5, WM_UPDATE_ALREADY_NEWEST, 5 },
         { 9, WM_UPDATE_ALREADY_NEWEST, 9 }, { 1, WM_MANIFEST_FAILED, 9 },
     };
     for (const auto& step : steps) {
@@ -593,9 +594,9 @@ TEST_F(UpdateManifestTest, TheWizardsLeftoversAreOnlyItsOwnFiles)
 {
     const std::string cache = m_folder + "cache\\";
     CreateDirectoryA(cache.c_str(), nullptr);
-    const std::string manifest = SignedManifest("[SETUP]\r\nVERSION=9999.0\r\nNAME=setup.exe\r\nURL=" +
-                                                Encipher("http://h/setup.exe") + "\r\n" + Digest("") +
-                                                "[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\n" + Digest("1"));
+    const std::string manifest =
+        SignedManifest("[SETUP]\r\nVERSION=9999.0\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+                       Digest("") + "[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\n" + Digest("1"));
     WriteWholeFile(cache + "newupdate.ini", manifest);
     for (const char* name : { "setup.exe", "setup.exe_tmp", "setup.exe.Cfg", "a.dll_tmp", "video.mp4", "x_tmp" })
         WriteWholeFile(cache + name, name);

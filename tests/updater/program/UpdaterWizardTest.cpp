@@ -353,14 +353,13 @@ TEST_F(UpdaterWizardTest, AForgedOrEditedRecordChangesNothing)
     ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe", (m_program + L"uninst.exe").c_str(),
                           FALSE));
     WriteWholeFile(outside + L"letter.doc", "the user's");
-    const std::string signedManifest = SignedManifest(
-        "[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
-        "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
-        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
+    const std::string signedManifest =
+        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
+                       "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
+                       EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     std::string edited = signedManifest;
     edited.replace(edited.find("NAME=setup.exe /S"), 17, "NAME=setup.exe /X");
-    const std::string moves =
-        "[FILE]\r\nFILES1=" + ToAnsi(cache) + "good.dat|" + ToAnsi(m_program) + "good.dat\r\n" +
+    const std::string moves = "[FILE]\r\nFILES1=" + ToAnsi(cache) + "good.dat|" + ToAnsi(m_program) + "good.dat\r\n" +
         "SIZE1=4\r\nSHA2561=770e607624d689265ca6c44884d0807d9b054d23c473c106c72be9de08b7376c\r\n" +
         "FILES2=" + ToAnsi(cache) + "away.dat|" + ToAnsi(outside) + "away.dat\r\n" +
         "SIZE2=4\r\nSHA2562=378ce56a9d146d5174c89d1c0353d7f8e2244e89bb83935a5b1bdcf5e74b4e7f\r\nNUMBER=2\r\n" +
@@ -533,8 +532,9 @@ TEST_F(UpdaterWizardTest, AChangeBetweenTheCheckAndTheInstallIsNeverInstalled)
 TEST_F(UpdaterWizardTest, AReplayedOrExpiredManifestChangesNothing)
 {
     const std::string offer = "[RUN]\r\nMODE=1\r\nNAME=setup.exe /S\r\n[FILE]\r\nNUMBER=1\r\nNAME1=a.dat\r\n" +
-        DigestKeysOfFile(m_serverRoot + L"a.dat", "1") + "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
-        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", "");
+        DigestKeysOfFile(m_serverRoot + L"a.dat", "1") +
+        "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" + EncipheredSetupUrl() + "\r\n" +
+        DigestKeysOfFile(m_serverRoot + L"setup.exe", "");
     const struct
     {
         const char* what;
@@ -590,7 +590,7 @@ TEST_F(UpdaterWizardTest, AForgedDownloadListTouchesNothingOutsideTheCache)
             { "lumora.exe", m_program, "lumora.exe" },
             { "uninst.exe", m_program, "uninst.exe" },
             { "letter.doc", outside, "letter.doc" },
-            { "a.dat", outside, "letter.doc" },
+            { "b.dat", outside, "letter.doc" },
         };
         for (const auto& entry : entries) {
             CompletedDownload& done = forged.Finished()[ServerUrl(entry.url)];
@@ -600,6 +600,14 @@ TEST_F(UpdaterWizardTest, AForgedDownloadListTouchesNothingOutsideTheCache)
             done.version = L"9.9";
         }
         forged.Unlock();
+        // A download still to make, of the very address and name the manifest
+        // gives, but into another folder.
+        DownloadRequest task;
+        task.downloadPath = ToAnsi(outside);
+        task.url = ServerUrl("a.dat");
+        task.fileName = "a.dat";
+        task.version = L"1.0";
+        forged.AddFileDownload(task);
         forged.SaveDownloadList();
         SetCurrentDirectoryW(previous);
     }
