@@ -588,6 +588,37 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     EXPECT_FALSE(PathExists(cache + "own.bin")); // our own stale download goes
 }
 
+// A task of the list for the very address and name the manifest gives, but
+// with its files in another folder, is not resumed there: the download is
+// queued anew into "cache".
+TEST_F(UpdateManifestTest, AListTaskForAManifestFileOutsideTheCacheIsQueuedAnewInTheCache)
+{
+    m_dialog.mode = UpdateModeForced;
+    const std::string other = FreshFolder("ListTaskOutsideTheCache_other");
+    const std::string url = "http://127.0.0.1/lumo/2014/a.dll";
+    for (const std::string& cfg : { std::string(), other + "a.dll.Cfg" }) {
+        SCOPED_TRACE(cfg);
+        m_dialog.manager.ClearAllDownloads();
+        DownloadRequest forged;
+        forged.downloadPath = cfg.empty() ? other : m_folder + "cache\\";
+        forged.url = url;
+        forged.fileName = "a.dll";
+        forged.cfgFile = cfg;
+        forged.version = L"1.0";
+        m_dialog.manager.AddFileDownload(forged);
+        WriteManifest("[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\nVERSION1=1.0\r\n" + Digest("1"));
+
+        EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+
+        ASSERT_EQ(std::vector<std::string>{ url }, QueuedUrls());
+        m_dialog.manager.Lock();
+        const CDownloadPublic* queued = m_dialog.manager.Tasks().begin()->second.downloader;
+        EXPECT_EQ(m_folder + "cache\\", queued->folder);
+        EXPECT_NE(other + "a.dll.Cfg", queued->cfgFile);
+        m_dialog.manager.Unlock();
+    }
+}
+
 // When the wizard closes, "cache" loses what the updater made there and
 // nothing else: a file the user put there stays.
 TEST_F(UpdateManifestTest, TheWizardsLeftoversAreOnlyItsOwnFiles)
