@@ -245,18 +245,14 @@ def main(argv=None) -> int:
     sign.add_argument("manifest")
     sign.add_argument("-o", "--output", help="write here instead of in place")
     sign.set_defaults(run=command_sign)
-    digest = sub.add_parser("digest", help="print SIZE= and SHA256= of a file")
-    digest.add_argument("file")
-    digest.set_defaults(run=command_digest)
-    genkey = sub.add_parser("genkey", help="make a key pair; prints the public X||Y hex")
-    genkey.add_argument("private")
-    genkey.set_defaults(run=command_genkey)
-    pubkey = sub.add_parser("pubkey", help="print the public X||Y hex of a private key")
-    pubkey.add_argument("private")
-    pubkey.set_defaults(run=command_pubkey)
-    checkkey = sub.add_parser("checkkey", help="fail unless X||Y hex is a point of P-256")
-    checkkey.add_argument("public")
-    checkkey.set_defaults(run=command_checkkey)
+    for name, help_text, argument, run in (
+            ("digest", "print SIZE= and SHA256= of a file", "file", command_digest),
+            ("genkey", "make a key pair; prints the public X||Y hex", "private", command_genkey),
+            ("pubkey", "print the public X||Y hex of a private key", "private", command_pubkey),
+            ("checkkey", "fail unless X||Y hex is a point of P-256", "public", command_checkkey)):
+        command = sub.add_parser(name, help=help_text)
+        command.add_argument(argument)
+        command.set_defaults(run=run)
     args = parser.parse_args(argv)
     return args.run(args)
 
