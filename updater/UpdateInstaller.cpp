@@ -373,7 +373,8 @@ bool CUpdateInstaller::ReplayPendingInstall()
         if (MoveHeld(move)) continue;
         // Never installed, and not kept either: a file left in "cache" would
         // make every later start replay the record again.
-        if (GetFileAttributesW(move.source.c_str()) != INVALID_FILE_ATTRIBUTES && !FileMatchesDigest(move.source, move.digest)) {
+        if (GetFileAttributesW(move.source.c_str()) != INVALID_FILE_ATTRIBUTES &&
+            !FileMatchesDigest(move.source, move.digest)) {
             LogManifestRefusal(L"recorded move whose bytes changed", move.source);
             DeleteFileW(move.source.c_str());
         }
