@@ -8,7 +8,8 @@ namespace {
 
 // Made by the programs beside themselves: settings, the updater's download
 // list, finisher record and pending install.
-const wchar_t* const kProgramMadeFiles[] = { L"cfg.db", L"updatefile.list", L"uprelay.ini", L"newupdate.ini" };
+const wchar_t* const kProgramMadeFiles[] = { L"cfg.db", L"updatefile.list", L"uprelay.ini", L"newupdate.ini",
+                                             L"updstate.ini" };
 // The installer's own work folders, where an interrupted install leaves files
 // of its list.
 const wchar_t* const kWorkFolders[] = { L"~lumora.new", L"~lumora.old" };

@@ -20,6 +20,16 @@ public:
     CIniSection() = default;
     // Reads `section` of `file`; a missing file or section has no keys.
     CIniSection(const std::wstring& file, const wchar_t* section);
+    // The same of a file's bytes held in memory, read as the profile calls
+    // read a file: the first section of the name (any case), its keys.
+    static CIniSection FromBytes(const std::string& bytes, const wchar_t* section);
+    // The text of a file's bytes as the profile calls decode it: UTF-16 or
+    // UTF-8 after their byte order mark, else the ANSI code page.
+    static std::wstring DecodeFileBytes(const std::string& bytes);
+    // The same of decoded text.
+    static CIniSection FromText(const std::wstring& text, const wchar_t* section);
+    // True when `text` has a section of this name (any case).
+    static bool HasSection(const std::wstring& text, const wchar_t* section);
 
     // False when the section was too large to be read; it then has no keys.
     bool Whole() const { return m_whole; }

@@ -38,20 +38,37 @@ std::wstring FirstWord(const std::wstring& entry)
 
 } // namespace
 
-CManifestCheck::CManifestCheck(const std::wstring& manifestPath, const std::wstring& installFolder)
-    : m_manifest(manifestPath), m_installFolder(WithBackslash(installFolder))
+CManifestCheck::CManifestCheck(const std::string& manifestBytes, const std::wstring& installFolder)
+    : m_bytes(manifestBytes), m_installFolder(WithBackslash(installFolder))
 { }
 
 bool CManifestCheck::Accept()
 {
-    if (!CManifestSignature::WithBuiltInKey().VerifyFile(m_manifest))
+    std::string body;
+    if (!CManifestSignature::WithBuiltInKey().VerifiedBody(m_bytes, body))
         return Refuse(L"signature", L"missing or not by the update key");
-    m_entries = CManifestEntries(m_manifest);
+    m_entries = CManifestEntries(body);
     // Counted before any entry is looked at: a manifest that counts more
     // entries than any update has is no update of ours.
     if (!m_entries.InBounds())
         return Refuse(L"entry count", L"more than " + std::to_wstring(kMaxManifestEntries) + L" FILE or RUN entries");
-    return CheckFileEntries() && CheckSetupEntry() && CheckRunEntries();
+    if (!m_entries.HasUpdateSections()) return Refuse(L"manifest", L"no SETUP, RUN or FILE section");
+    return CheckFreshness() && CheckFileEntries() && CheckSetupEntry() && CheckRunEntries();
+}
+
+// A manifest signed once stays signed: only its serial and its expiry time
+// tell a replayed old one from the current one.
+bool CManifestCheck::CheckFreshness()
+{
+    if (!ReadManifestRelease(m_entries.Release(), m_release))
+        return Refuse(L"MANIFEST SERIAL and EXPIRES", m_entries.Release().Value(L"SERIAL", 32));
+    const unsigned long long highest = CAcceptedSerial(m_installFolder).Highest();
+    if (m_release.serial < highest)
+        return Refuse(L"serial lower than one accepted before (" + std::to_wstring(highest) + L")",
+                      std::to_wstring(m_release.serial));
+    if (!m_allowExpired && CurrentUtcTime() >= m_release.expires)
+        return Refuse(L"expired manifest", m_entries.Release().Value(L"EXPIRES", 32));
+    return true;
 }
 
 // Every FILE entry with a name, in every mode: a name and a folder inside the

@@ -13,19 +13,22 @@ std::wstring Numbered(const wchar_t* prefix, int index)
 
 } // namespace
 
-CManifestEntries::CManifestEntries(const std::wstring& manifestPath)
-    : m_fileNumber(static_cast<int>(GetPrivateProfileIntW(L"FILE", L"NUMBER", 0, manifestPath.c_str()))),
-      m_runNumber(static_cast<int>(GetPrivateProfileIntW(L"RUN", L"NUMBER", 0, manifestPath.c_str())))
+CManifestEntries::CManifestEntries(const std::string& signedBody)
 {
+    const std::wstring text = CIniSection::DecodeFileBytes(signedBody);
+    m_file = CIniSection::FromText(text, L"FILE");
+    m_run = CIniSection::FromText(text, L"RUN");
+    m_fileNumber = m_file.Integer(L"NUMBER", 0);
+    m_runNumber = m_run.Integer(L"NUMBER", 0);
     if (m_fileNumber > kMaxManifestEntries || m_runNumber > kMaxManifestEntries) {
         m_inBounds = false;
+        m_file = m_run = CIniSection();
         return;
     }
-    m_setup = CIniSection(manifestPath, L"SETUP");
-    m_file = CIniSection(manifestPath, L"FILE");
-    m_run = CIniSection(manifestPath, L"RUN");
-    m_inBounds = m_setup.Whole() && m_file.Whole() && m_run.Whole();
-    if (!m_inBounds) m_setup = m_file = m_run = CIniSection();
+    m_release = CIniSection::FromText(text, L"MANIFEST");
+    m_setup = CIniSection::FromText(text, L"SETUP");
+    m_hasUpdateSections = CIniSection::HasSection(text, L"SETUP") || CIniSection::HasSection(text, L"RUN") ||
+        CIniSection::HasSection(text, L"FILE");
 }
 
 int CManifestEntries::FileCount() const

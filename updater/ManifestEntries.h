@@ -1,6 +1,7 @@
-// The entries of an update manifest, read from the file once: its SETUP,
-// FILE and RUN sections. The whole-manifest check and the parse that acts on
-// the manifest look at the same entries, so what was checked is what is used.
+// The entries of an update manifest, read once from the signed bytes held in
+// memory: its MANIFEST, SETUP, FILE and RUN sections. The whole-manifest
+// check and all that acts on the manifest look at the same entries, so what
+// was checked is what is used; the file is never read again by name.
 #pragma once
 
 #include "FileDigest.h"
@@ -22,8 +23,9 @@ class CManifestEntries
 public:
     // No manifest: no entries.
     CManifestEntries() = default;
-    // Reads the counts, and the sections only when the counts are in bounds.
-    explicit CManifestEntries(const std::wstring& manifestPath);
+    // Reads the counts, and the sections only when the counts are in bounds,
+    // from the signed bytes of a manifest (all before its signature).
+    explicit CManifestEntries(const std::string& signedBody);
 
     // False when a NUMBER counts more than kMaxManifestEntries or a section
     // could not be read whole: then nothing of the manifest was read.
@@ -34,6 +36,11 @@ public:
     int FileCount() const;
     int RunCount() const;
 
+    // True when the manifest has a SETUP, RUN or FILE section: an error page
+    // that came back instead of a manifest has none.
+    bool HasUpdateSections() const { return m_hasUpdateSections; }
+
+    const CIniSection& Release() const { return m_release; }
     const CIniSection& Setup() const { return m_setup; }
     const CIniSection& File() const { return m_file; }
     const CIniSection& Run() const { return m_run; }
@@ -51,6 +58,8 @@ private:
     int m_fileNumber = 0;
     int m_runNumber = 0;
     bool m_inBounds = true;
+    bool m_hasUpdateSections = false;
+    CIniSection m_release;
     CIniSection m_setup;
     CIniSection m_file;
     CIniSection m_run;

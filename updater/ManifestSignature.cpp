@@ -1,6 +1,7 @@
 #include "ManifestSignature.h"
 
 #include "FileDigest.h"
+#include "UpdateTrustKey.h"
 
 #include <windows.h>
 
@@ -10,10 +11,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <vector>
-
-#ifndef LUMORA_UPDATE_PUBLIC_KEY
-#error "LUMORA_UPDATE_PUBLIC_KEY (X||Y as hex) must be given by the build"
-#endif
 
 namespace {
 
@@ -100,26 +97,28 @@ private:
     BCRYPT_KEY_HANDLE m_key = nullptr;
 };
 
-bool ReadSmallFile(const std::wstring& path, std::string& bytes)
+} // namespace
+
+// The whole size counts: a file of 4 GiB and a few bytes is no small file.
+bool CManifestSignature::ReadManifestFile(const std::wstring& path, std::string& bytes)
 {
     HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD size = GetFileSize(file, nullptr);
-    bool ok = size != INVALID_FILE_SIZE && size <= kMaxManifestBytes;
+    LARGE_INTEGER size = {};
+    bool ok = GetFileSizeEx(file, &size) && size.QuadPart >= 0 && size.QuadPart <= kMaxManifestBytes;
     if (ok) {
-        bytes.assign(size, '\0');
+        const DWORD length = static_cast<DWORD>(size.QuadPart);
+        bytes.assign(length, '\0');
         DWORD got = 0;
-        ok = size == 0 || (ReadFile(file, &bytes[0], size, &got, nullptr) && got == size);
+        ok = length == 0 || (ReadFile(file, &bytes[0], length, &got, nullptr) && got == length);
     }
     CloseHandle(file);
     return ok;
 }
 
-} // namespace
-
 CManifestSignature CManifestSignature::WithBuiltInKey()
 {
-    return CManifestSignature(FromHex(LUMORA_UPDATE_PUBLIC_KEY));
+    return CManifestSignature(FromHex(TrustedUpdatePublicKeyHex()));
 }
 
 std::string CManifestSignature::FromHex(const std::string& hex)
@@ -163,12 +162,22 @@ bool CManifestSignature::VerifyRaw(const std::string& body, const std::string& s
 
 bool CManifestSignature::Verify(const std::string& data) const
 {
-    std::string body, signature;
-    return Split(data, body, signature) && VerifyRaw(body, signature);
+    std::string body;
+    return VerifiedBody(data, body);
+}
+
+bool CManifestSignature::VerifiedBody(const std::string& data, std::string& body) const
+{
+    std::string signature;
+    if (data.size() > kMaxManifestBytes || !Split(data, body, signature) || !VerifyRaw(body, signature)) {
+        body.clear();
+        return false;
+    }
+    return true;
 }
 
 bool CManifestSignature::VerifyFile(const std::wstring& path) const
 {
     std::string data;
-    return ReadSmallFile(path, data) && Verify(data);
+    return ReadManifestFile(path, data) && Verify(data);
 }

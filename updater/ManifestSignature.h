@@ -22,12 +22,18 @@ public:
     // True when `data` ends in a well-formed signature section that verifies
     // over the bytes before it.
     bool Verify(const std::string& data) const;
+    // The same, handing back the signed bytes (all before the "[SIGNATURE]"
+    // line): what a reader of the manifest reads. Empty when it fails.
+    bool VerifiedBody(const std::string& data, std::string& body) const;
     // The same for a file; false when it cannot be read.
     bool VerifyFile(const std::wstring& path) const;
 
     // Splits a manifest into the signed bytes and the raw 64-byte signature;
     // false when the tail is missing, malformed, followed by anything, or a
     // second signature section stands before it.
+    // All of a file of at most a manifest's size (1 MiB); false otherwise.
+    static bool ReadManifestFile(const std::wstring& path, std::string& bytes);
+
     static bool Split(const std::string& data, std::string& body, std::string& signature);
 
     // Raw bytes of an even-length lowercase or uppercase hex text; empty when

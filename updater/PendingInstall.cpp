@@ -1,13 +1,17 @@
 #include "PendingInstall.h"
 
+#include "FileDigest.h"
 #include "IniSection.h"
 #include "ManifestEntries.h"
+#include "ManifestSignature.h"
 
 #include <windows.h>
 
 namespace {
 
 const DWORD kPathValueCapacity = 522;
+// Two hex digits a byte of a manifest of at most 1 MiB, and the null.
+const size_t kManifestHexCapacity = (2u << 20) + 1;
 
 std::wstring Numbered(const wchar_t* prefix, size_t index)
 {
@@ -40,6 +44,22 @@ bool CPendingInstall::HasWork() const
         if (GetFileAttributesW(move.source.c_str()) != INVALID_FILE_ATTRIBUTES) return true;
     }
     return false;
+}
+
+void CPendingInstall::RecordManifest(const std::string& bytes)
+{
+    const std::string hex = ToHex(bytes);
+    WritePrivateProfileStringW(L"MANIFEST", L"DATA", std::wstring(hex.begin(), hex.end()).c_str(), m_path.c_str());
+    WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str());
+}
+
+bool CPendingInstall::ReadManifest(std::string& bytes) const
+{
+    CIniSection section(m_path, L"MANIFEST");
+    std::wstring hex = section.Value(L"DATA", kManifestHexCapacity + 1);
+    if (hex.empty() || hex.size() >= kManifestHexCapacity) return false;
+    bytes = CManifestSignature::FromHex(std::string(hex.begin(), hex.end()));
+    return !bytes.empty();
 }
 
 void CPendingInstall::RecordMoves(const std::vector<PendingMove>& moves)

@@ -2,6 +2,10 @@
 // installation still has to do. Every move is written here before it is
 // made, so an installation stopped at any point (a kill, a file in use, a
 // postponed setup) leaves a record that the next updater run completes.
+// Anyone may have written the file: what it says is progress, never
+// authority. It keeps the bytes of the signed manifest the installation was
+// made for ("MANIFEST"/"DATA", hex), and a replay moves, runs and starts only
+// what that manifest names once its signature verifies again.
 #pragma once
 
 #include "FileDigest.h"
@@ -28,6 +32,11 @@ public:
     // True when the file records a setup not yet started, or a move whose
     // file is still in "cache", still to be carried out.
     bool HasWork() const;
+
+    // The signed manifest's bytes as they were verified.
+    void RecordManifest(const std::string& bytes);
+    // False when none is recorded (or it is larger than any manifest).
+    bool ReadManifest(std::string& bytes) const;
 
     // Replaces the recorded moves ("FILE" section) with `moves`.
     void RecordMoves(const std::vector<PendingMove>& moves);

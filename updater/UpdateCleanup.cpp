@@ -2,6 +2,9 @@
 
 #include "AnsiText.h"
 #include "DownloadManager.h"
+#include "ManifestEntries.h"
+#include "ManifestSignature.h"
+#include "OwnCacheFiles.h"
 #include "PendingInstall.h"
 #include "ProcessRoutines.h"
 #include "UpdateInstaller.h"
@@ -15,29 +18,13 @@ const int kDeleteTries = 5;
 const DWORD kDeleteRetryMs = 100;
 const DWORD kCleanupWaitMs = 30000;
 
-void DeleteMatching(const std::wstring& folder, const wchar_t* pattern)
+// The names in "cache" of the manifest this run verified; none without one.
+std::vector<std::wstring> VerifiedManifestCacheNames(const std::string& verifiedManifest)
 {
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + pattern).c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) DeleteFileW((folder + entry.cFileName).c_str());
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-}
-
-// A program still running from the folder keeps its file; the rest goes.
-void DeleteFilesNotRunning(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return;
-    do {
-        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) continue;
-        if (FindProcessIdByName(entry.cFileName) != kNoProcessId) continue;
-        DeleteFileW((folder + entry.cFileName).c_str());
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
+    std::string body;
+    if (verifiedManifest.empty() || !CManifestSignature::WithBuiltInKey().VerifiedBody(verifiedManifest, body))
+        return std::vector<std::wstring>();
+    return ManifestCacheNames(CManifestEntries(body));
 }
 
 std::wstring FileNamePart(const std::wstring& path)
@@ -136,19 +123,19 @@ void CleanupWorkingFilesAndSetup(const std::wstring& manifestPath, const std::ws
     CloseHandle(thread);
 }
 
-void DeleteLeftoversOfWizard(const std::wstring& manifestPath, const std::wstring& installFolder,
-                             const wchar_t* cacheName)
+void DeleteLeftoversOfWizard(const std::wstring& manifestPath, const std::string& verifiedManifest,
+                             const std::wstring& installFolder, const wchar_t* cacheName)
 {
-    if (!manifestPath.empty()) DeleteFileW(manifestPath.c_str());
     const std::wstring cache = installFolder + cacheName;
+    if (!manifestPath.empty() && IsPlainFolder(cache)) DeleteFileW(manifestPath.c_str());
     // Without a download list no later run can resume a partial file: those
-    // that stopped tasks left behind are only clutter.
-    if (!PathFileExistsW((installFolder + FromAnsi(CDownloadManager::kListFileName)).c_str())) {
-        for (const wchar_t* pattern : { L"*_tmp", L"*.Cfg" }) DeleteMatching(cache, pattern);
-        // Nor is there a record of work left: a setup package that a stopped run's
-        // clean-up never got to delete is clutter that would keep "cache" for good.
-        if (!HasPendingInstall(installFolder)) DeleteFilesNotRunning(cache);
-    }
+    // that stopped tasks left behind under the names of this run's manifest
+    // are only clutter. Nor is there a record of work left: a setup package
+    // that a stopped run's clean-up never got to delete would keep "cache"
+    // for good. Whatever else is in "cache" is not ours to delete.
+    if (!PathFileExistsW((installFolder + FromAnsi(CDownloadManager::kListFileName)).c_str()) &&
+        !HasPendingInstall(installFolder))
+        DeleteOwnCacheFiles(cache, VerifiedManifestCacheNames(verifiedManifest));
     // The check makes "cache"; an empty one is not left behind, one with
     // downloads stays for the next run.
     RemoveDirectoryW(cache.c_str());

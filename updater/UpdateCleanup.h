@@ -14,11 +14,14 @@ void DeleteWorkingFiles(const std::wstring& manifestPath);
 // name part) to end, then deletes the file: up to 5 tries, 100 ms apart.
 void WaitSetupAndDelete(const std::wstring& setupFile, DWORD waitMs);
 
-// What the wizard leaves when it closes: the manifest goes, and so do the
-// partial files of stopped tasks when no download list can resume them;
-// `cacheName` (with trailing backslash) goes only when empty.
-void DeleteLeftoversOfWizard(const std::wstring& manifestPath, const std::wstring& installFolder,
-                             const wchar_t* cacheName);
+// What the wizard leaves when it closes: the manifest copy goes, and, when
+// no download list can resume them and no installation is pending, the
+// files in "cache" under the names of the manifest this run verified
+// (`verifiedManifest`, empty when none) with their partial files and resume
+// records; nothing else there. `cacheName` (with trailing backslash) goes
+// only when empty.
+void DeleteLeftoversOfWizard(const std::wstring& manifestPath, const std::string& verifiedManifest,
+                             const std::wstring& installFolder, const wchar_t* cacheName);
 
 // Deletes the working files, then deletes the setup file on a helper thread,
 // waiting for that at most 30 seconds.

@@ -134,6 +134,18 @@ std::wstring CUpdateDlg::GetManifestPath()
     return m_manifestPath;
 }
 
+std::string CUpdateDlg::GetVerifiedManifest()
+{
+    SectionLock hold(m_dataLock);
+    return m_verifiedManifest;
+}
+
+void CUpdateDlg::KeepVerifiedManifest(const std::string& bytes)
+{
+    SectionLock hold(m_dataLock);
+    m_verifiedManifest = bytes;
+}
+
 std::string CUpdateDlg::GetManifestUrl()
 {
     return m_manifestUrl;
@@ -420,7 +432,8 @@ void CUpdateDlg::OnClose()
     if (ReadFlag(m_mainClosed) == 1 && !setupRunning) EnsureMainProgramRunning(m_installFolder);
     m_downloads.ReleaseInfoDownload();
     m_downloads.ClearAllDownloads();
-    DeleteLeftoversOfWizard(GetManifestPath(), WithTrailingSlash(m_installFolder), kCacheFolderName);
+    DeleteLeftoversOfWizard(GetManifestPath(), GetVerifiedManifest(), WithTrailingSlash(m_installFolder),
+                            kCacheFolderName);
 }
 
 // ---- worker reports ---------------------------------------------------------

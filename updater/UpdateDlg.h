@@ -40,6 +40,8 @@ public:
     void SetUpdateMode(WORD mode) override;
     std::wstring GetInstallFolder() override;
     std::wstring GetManifestPath() override;
+    std::string GetVerifiedManifest() override;
+    void KeepVerifiedManifest(const std::string& bytes) override;
     std::string GetManifestUrl() override;
     CDownloadManager& GetDownloadManager() override;
     HWND GetWindow() override;
@@ -141,6 +143,7 @@ private:
     std::wstring m_newFeatures;
     BYTE* m_skinZip = nullptr;
     std::wstring m_manifestPath;
+    std::string m_verifiedManifest; // under m_dataLock
     std::string m_setupUrl;
     HANDLE m_parseThread = nullptr;
     HANDLE m_progressThread = nullptr;

@@ -28,6 +28,9 @@ public:
     virtual bool IsInstallFromDownload() const = 0;
     virtual std::wstring GetInstallFolder() = 0;
     virtual std::wstring GetManifestPath() = 0;
+    // The bytes of the manifest this run's check verified and accepted;
+    // empty when none was.
+    virtual std::string GetVerifiedManifest() = 0;
     virtual CDownloadManager& GetDownloadManager() = 0;
     virtual HWND GetWindow() = 0;
 

@@ -5,9 +5,12 @@
 #include "DownloadManager.h"
 #include "ManagerLock.h"
 #include "FileDigest.h"
+#include "HeldFile.h"
+#include "ManifestCheck.h"
 #include "ManifestEntries.h"
 #include "ManifestRules.h"
 #include "ManifestSignature.h"
+#include "OwnCacheFiles.h"
 #include "PendingInstall.h"
 #include "ProcessRoutines.h"
 #include "SafeFileName.h"
@@ -26,14 +29,6 @@
 const wchar_t kPendingInstallName[] = L"uprelay.ini";
 
 namespace {
-
-std::wstring ReadString(const std::wstring& file, const wchar_t* section, const std::wstring& key,
-                        DWORD capacity = MAX_PATH)
-{
-    std::vector<wchar_t> buffer(capacity + 1, L'\0');
-    GetPrivateProfileStringW(section, key.c_str(), L"", buffer.data(), capacity, file.c_str());
-    return buffer.data();
-}
 
 void Write(const std::wstring& file, const wchar_t* section, const std::wstring& key, const std::wstring& value)
 {
@@ -58,24 +53,6 @@ HANDLE OpenWatched(const std::wstring& file, const std::wstring& arguments)
     return ShellExecuteExW(&info) ? info.hProcess : nullptr;
 }
 
-bool Move(const std::wstring& source, const std::wstring& target)
-{
-    return MoveFileExW(source.c_str(), target.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_COPY_ALLOWED) != FALSE;
-}
-
-// A target folder from the download list must not climb out with "..".
-bool HasParentStep(const std::wstring& path)
-{
-    size_t at = 0;
-    while ((at = path.find(L"..", at)) != std::wstring::npos) {
-        bool startsElement = at == 0 || path[at - 1] == L'\\' || path[at - 1] == L'/';
-        bool endsElement = at + 2 == path.size() || path[at + 2] == L'\\' || path[at + 2] == L'/';
-        if (startsElement && endsElement) return true;
-        at += 2;
-    }
-    return false;
-}
-
 std::wstring FileNamePart(const std::wstring& path)
 {
     size_t slash = path.find_last_of(L"\\/");
@@ -86,6 +63,47 @@ std::wstring FileNamePart(const std::wstring& path)
 void LogUpdateFailure(const std::wstring& text)
 {
     OutputDebugStringW((L"lumoraupd: " + text + L"\n").c_str());
+}
+
+std::wstring Lowered(std::wstring text)
+{
+    for (wchar_t& ch : text) ch = towlower(ch);
+    return text;
+}
+
+// The entries of the manifest a record keeps, when its signature verifies
+// again and its serial is still the highest accepted; expiry does not
+// count, the installation was accepted in its time.
+bool ReadRecordedManifest(const CPendingInstall& pending, const std::wstring& installFolder, std::string& bytes,
+                          CManifestEntries& entries)
+{
+    if (!pending.ReadManifest(bytes)) return false;
+    CManifestCheck check(bytes, installFolder);
+    check.AllowExpired();
+    if (!check.Accept()) return false;
+    entries = check.Entries();
+    return true;
+}
+
+// The setup package a verified manifest names: its plain name, never a
+// program file of ours (the check refuses those).
+std::wstring ManifestSetupFile(const CManifestEntries& entries)
+{
+    std::wstring file, arguments;
+    SplitSetupEntry(entries.Run().Value(L"NAME", MAX_PATH), L' ', file, arguments);
+    return IsSafeSetupName(file) && !IsProgramFileName(file) ? file : std::wstring();
+}
+
+// The setup a record names, as its verified manifest names it; empty when
+// the record's manifest does not verify.
+std::wstring RecordedSetupPath(const std::wstring& folder)
+{
+    CPendingInstall pending(folder + kPendingInstallName);
+    std::string bytes;
+    CManifestEntries entries;
+    if (!ReadRecordedManifest(pending, folder, bytes, entries)) return std::wstring();
+    std::wstring file = ManifestSetupFile(entries);
+    return file.empty() ? file : folder + file;
 }
 
 } // namespace
@@ -133,39 +151,68 @@ std::wstring CUpdateInstaller::CacheFolder() const
     return m_installFolder + L"cache\\";
 }
 
-// Only files the updater itself downloaded into "cache" are moved, and only to
-// a folder without ".." steps.
-bool CUpdateInstaller::TargetFor(const std::wstring& listName, const std::wstring& downloadPath,
-                                 const std::wstring& copyPath, std::wstring& source, std::wstring& target) const
-{
-    if (!IsSafeFileName(listName) || _wcsicmp(WithTrailingSlash(downloadPath).c_str(), CacheFolder().c_str()) != 0)
-        return false;
-    if (HasParentStep(copyPath)) return false;
-    if (!copyPath.empty() && !PathFileExistsW(copyPath.c_str())) CreateDirectoryW(copyPath.c_str(), nullptr);
-    source = CacheFolder() + listName;
-    target = copyPath.empty() ? m_installFolder + listName : WithTrailingSlash(copyPath) + listName;
-    return true;
-}
-
-std::vector<PendingMove> CUpdateInstaller::CollectFinishedMoves(const ProgramList& programs)
+// Every move comes from the verified manifest: a FILE entry's file goes from
+// "cache" to its entry's folder, the setup package into the install folder.
+// Only files present in "cache" are moved; the list's folders count for
+// nothing.
+std::vector<PendingMove> CUpdateInstaller::ManifestMoves(const ProgramList& programs) const
 {
     std::vector<PendingMove> moves;
-    CDownloadManager& manager = m_dialog.GetDownloadManager();
-    ManagerLock hold(manager);
-    for (const auto& entry : manager.Finished()) {
-        const CompletedDownload& done = entry.second;
+    auto add = [&](const std::wstring& name, const std::wstring& folder, const FileDigest& digest) {
         PendingMove move;
-        std::wstring listName = FromAnsi(done.listName);
-        if (!TargetFor(listName, FromAnsi(done.downloadPath), done.copyPath, move.source, move.target)) continue;
-        manager.ExpectedDigest(entry.first, move.digest);
-        auto program = programs.find(listName);
+        move.source = CacheFolder() + name;
+        move.target = folder + name;
+        move.digest = digest;
+        auto program = programs.find(name);
         if (program != programs.end()) {
             move.run = true;
             move.arguments = program->second;
         }
-        moves.push_back(move);
+        if (GetFileAttributesW(move.source.c_str()) != INVALID_FILE_ATTRIBUTES) moves.push_back(move);
+    };
+    for (int i = 1; i <= m_manifest.FileCount(); ++i) {
+        std::wstring name = m_manifest.FileValue(L"NAME", i);
+        FileDigest digest;
+        if (!IsSafeFileName(name) || !m_manifest.EntryDigest(i, digest)) continue;
+        std::wstring folder = ResolveTargetFolder(m_manifest.FileValue(L"PATH", i), m_installFolder);
+        if (!IsTargetInsideInstallFolder(folder, m_installFolder)) continue;
+        add(name, folder, digest);
     }
+    std::wstring setup = m_manifest.Setup().Value(L"NAME", MAX_PATH);
+    FileDigest digest;
+    if (IsSafeSetupName(setup) && !IsProgramFileName(setup) && m_manifest.EntryDigest(0, digest))
+        add(setup, m_installFolder, digest);
     return moves;
+}
+
+// The file is held from its check on: checked now unless it is held already.
+CHeldFile& CUpdateInstaller::HeldFor(const PendingMove& move)
+{
+    CHeldFile& held = m_held[Lowered(FileNamePart(move.source))];
+    if (!held.IsHeld() || _wcsicmp(held.Path().c_str(), move.source.c_str()) != 0)
+        held.OpenMatching(move.source, move.digest);
+    return held;
+}
+
+// Moves the file into place; a program marked to run is started, and only
+// then let go.
+bool CUpdateInstaller::MoveHeld(const PendingMove& move)
+{
+    CHeldFile& held = HeldFor(move);
+    if (!held.IsHeld()) {
+        LogManifestRefusal(L"download that does not match the manifest", move.source);
+        return false;
+    }
+    std::wstring folder = move.target.substr(0, move.target.size() - FileNamePart(move.target).size());
+    if (!PathFileExistsW(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
+    if (!held.MoveTo(move.target)) {
+        held.Close();
+        return false;
+    }
+    if (move.run) Open(move.target, move.arguments);
+    // The setup package stays held until its own start.
+    if (_wcsicmp(FileNamePart(move.target).c_str(), ManifestSetupFile(m_manifest).c_str()) != 0) held.Close();
+    return true;
 }
 
 // Every move is recorded before the first is made; a file that cannot be
@@ -173,18 +220,17 @@ std::vector<PendingMove> CUpdateInstaller::CollectFinishedMoves(const ProgramLis
 // forced run only records the programs to run, as the replay starts them.
 void CUpdateInstaller::InstallFinishedDownloads(const ProgramList& programs)
 {
-    std::vector<PendingMove> moves = CollectFinishedMoves(programs);
+    std::vector<PendingMove> moves = ManifestMoves(programs);
     if (moves.empty()) return;
-    CPendingInstall(m_pendingPath).RecordMoves(moves);
+    CPendingInstall pending(m_pendingPath);
+    pending.RecordManifest(m_manifestBytes);
+    pending.RecordMoves(moves);
     bool movedOne = false;
     for (const PendingMove& move : moves) {
         if (m_forced && move.run) continue;
         if (movedOne) TestKillPoint("move");
-        // "cache" may have changed since the download ended: only the bytes
-        // the manifest names go into the program folder.
-        if (!FileMatchesDigest(move.source, move.digest) || !Move(move.source, move.target)) continue;
-        movedOne = true;
-        if (move.run) Open(move.target, move.arguments);
+        // Only the bytes the manifest names go into the program folder.
+        if (MoveHeld(move)) movedOne = true;
     }
 }
 
@@ -193,7 +239,8 @@ void CUpdateInstaller::InstallFinishedDownloads(const ProgramList& programs)
 void CUpdateInstaller::PostponeInstallation(const ProgramList& programs, const std::wstring& setupEntry)
 {
     CPendingInstall pending(m_pendingPath);
-    pending.RecordMoves(CollectFinishedMoves(programs));
+    pending.RecordManifest(m_manifestBytes);
+    pending.RecordMoves(ManifestMoves(programs));
     std::wstring file, arguments;
     SplitSetupEntry(setupEntry, L' ', file, arguments);
     pending.RecordSetup(m_installFolder + file + L"|" + arguments);
@@ -210,10 +257,12 @@ void CUpdateInstaller::GiveUpReplay()
     SplitSetupEntry(pending.ReadSetup(), L'|', setupFile, arguments);
     LogUpdateFailure(L"the recorded installation was begun " + std::to_wstring(pending.ReplaysBegun()) +
                      L" times and never finished; its record is dropped (setup \"" + setupFile + L"\")");
+    // Only the package its verified manifest names goes, never what the
+    // record alone says.
+    const std::wstring package = RecordedSetupPath(m_installFolder);
     pending.Delete();
-    if (IsFileDirectlyIn(setupFile, m_installFolder) &&
-        FindProcessIdInFolder(FileNamePart(setupFile).c_str(), m_installFolder) == kNoProcessId)
-        DeleteFileW(setupFile.c_str());
+    if (!package.empty() && FindProcessIdInFolder(FileNamePart(package).c_str(), m_installFolder) == kNoProcessId)
+        DeleteFileW(package.c_str());
     m_dialog.RunOnDialog([this]() { m_dialog.CleanupUpdateFiles(); });
     m_dialog.CloseWizard();
 }
@@ -224,25 +273,39 @@ void CUpdateInstaller::RecordSetupDigest(CPendingInstall& pending)
     if (m_manifest.EntryDigest(0, digest)) pending.RecordSetupDigest(digest);
 }
 
-// Before anything is closed or moved: the manifest is still the signed one,
-// and every finished download still has the bytes it names.
+// Before anything is closed or moved: the manifest is the one this run's
+// check verified (its bytes, never the file again), and every finished
+// download has the bytes it names. Each is held from this check on.
 bool CUpdateInstaller::DownloadsStillVerified()
 {
-    if (!CManifestSignature::WithBuiltInKey().VerifyFile(m_dialog.GetManifestPath())) {
-        LogManifestRefusal(L"manifest changed after its check", m_dialog.GetManifestPath());
+    TestPausePoint("install");
+    CManifestCheck check(m_dialog.GetVerifiedManifest(), m_installFolder);
+    // Just accepted by this run: its time may have run out during the downloads.
+    check.AllowExpired();
+    if (!check.Accept()) {
+        LogManifestRefusal(L"no verified manifest to install", m_dialog.GetManifestPath());
         return false;
     }
+    m_manifestBytes = check.Bytes();
+    m_manifest = check.Entries();
     CDownloadManager& manager = m_dialog.GetDownloadManager();
-    ManagerLock hold(manager);
-    for (const auto& entry : manager.Finished()) {
-        FileDigest digest;
-        // A download this manifest does not ask for (one an earlier, stopped
-        // run left in the list) has no digest here and is never moved: each
-        // move checks its bytes. It must not refuse the downloads that count.
-        if (!manager.ExpectedDigest(entry.first, digest)) continue;
-        std::wstring file = FromAnsi(entry.second.downloadPath + entry.second.listName);
-        if (!FileMatchesDigest(file, digest)) {
-            LogManifestRefusal(L"download that does not match the manifest", file);
+    std::vector<PendingMove> finished;
+    {
+        ManagerLock hold(manager);
+        for (const auto& entry : manager.Finished()) {
+            PendingMove move;
+            // A download this manifest does not ask for (one an earlier, stopped
+            // run left in the list) has no digest here and is never moved: it
+            // must not refuse the downloads that count.
+            if (!manager.ExpectedDigest(entry.first, move.digest)) continue;
+            if (!IsSafeFileName(entry.second.listName)) return false;
+            move.source = CacheFolder() + FromAnsi(entry.second.listName);
+            finished.push_back(move);
+        }
+    }
+    for (const PendingMove& move : finished) {
+        if (!HeldFor(move).IsHeld()) {
+            LogManifestRefusal(L"download that does not match the manifest", move.source);
             return false;
         }
     }
@@ -258,13 +321,15 @@ void CUpdateInstaller::RefuseUnverifiedDownloads()
     manager.Lock();
     for (const auto& entry : manager.Finished()) {
         // Only our own downloads in "cache", whatever the list file says.
-        std::wstring source, target;
-        if (TargetFor(FromAnsi(entry.second.listName), FromAnsi(entry.second.downloadPath), std::wstring(), source,
-                      target))
-            files.push_back(ToAnsi(source));
+        if (IsSafeFileName(entry.second.listName) &&
+            _stricmp(entry.second.downloadPath.c_str(), ToAnsi(CacheFolder()).c_str()) == 0)
+            files.push_back(ToAnsi(CacheFolder()) + entry.second.listName);
     }
     manager.Unlock();
-    for (const std::string& file : files) DeleteFileA(file.c_str());
+    m_held.clear();
+    if (IsPlainFolder(CacheFolder())) {
+        for (const std::string& file : files) DeleteFileA(file.c_str());
+    }
     manager.ClearAllDownloads();
     CDownloadManager::DeleteListFile();
     CPendingInstall(m_pendingPath).DeleteWhenDone();
@@ -276,19 +341,27 @@ void CUpdateInstaller::RefuseUnverifiedDownloads()
     m_dialog.CloseWizard();
 }
 
+// The package is held from its check until its process has started.
 bool CUpdateInstaller::SetupStillVerified(const std::wstring& setupPath)
 {
-    FileDigest digest;
-    bool known =
-        m_fromDownload ? CPendingInstall(m_pendingPath).ReadSetupDigest(digest) : m_manifest.EntryDigest(0, digest);
-    if (known && FileMatchesDigest(setupPath, digest)) return true;
+    PendingMove package;
+    package.source = setupPath;
+    if (m_manifest.EntryDigest(0, package.digest) && HeldFor(package).IsHeld()) return true;
     LogManifestRefusal(L"setup that does not match the manifest", setupPath);
     return false;
 }
 
+// Nothing of the record is acted on before the manifest it keeps verifies
+// again: a record that fails goes, and the main program is not touched.
 bool CUpdateInstaller::ReplayPendingInstall()
 {
     CPendingInstall pending(m_pendingPath);
+    if (!ReadRecordedManifest(pending, m_installFolder, m_manifestBytes, m_manifest)) {
+        LogManifestRefusal(L"pending installation without a verified manifest", m_pendingPath);
+        pending.Delete();
+        m_dialog.CloseWizard();
+        return false;
+    }
     if (pending.ReplaysBegun() >= CPendingInstall::kMaxReplays) {
         GiveUpReplay();
         return false;
@@ -296,28 +369,15 @@ bool CUpdateInstaller::ReplayPendingInstall()
     pending.NoteReplayBegun();
     m_dialog.NoteMainProgramClosed();
     CloseMainProgram(m_installFolder);
-    std::vector<PendingMove> moves = pending.ReadMoves();
-    for (size_t i = moves.size(); i-- > 0;) {
-        const PendingMove& move = moves[i];
-        // The file may be edited by anyone: move only our own downloads, under
-        // their own names, into the install folder.
-        if (!IsFileDirectlyIn(move.source, CacheFolder()) || HasParentStep(move.target) ||
-            _wcsicmp(FileNamePart(move.target).c_str(), FileNamePart(move.source).c_str()) != 0 ||
-            !IsTargetInsideInstallFolder(move.target.substr(0, move.target.size() - FileNamePart(move.target).size()),
-                                         m_installFolder)) {
-            LogManifestRefusal(L"recorded move", move.source + L"|" + move.target);
-            continue;
-        }
-        if (!PathFileExistsW(move.source.c_str())) continue; // moved before the run was stopped
-        if (!FileMatchesDigest(move.source, move.digest)) {
-            // Never installed, and not kept either: a file left in "cache"
-            // would make every later start replay the record again.
+    for (const PendingMove& move : ManifestMoves(ReadProgramList(m_manifest))) {
+        if (MoveHeld(move)) continue;
+        // Never installed, and not kept either: a file left in "cache" would
+        // make every later start replay the record again.
+        if (GetFileAttributesW(move.source.c_str()) != INVALID_FILE_ATTRIBUTES &&
+            !FileMatchesDigest(move.source, move.digest)) {
             LogManifestRefusal(L"recorded move whose bytes changed", move.source);
             DeleteFileW(move.source.c_str());
-            continue;
         }
-        if (!Move(move.source, move.target)) continue;
-        if (move.run) Open(move.target, move.arguments);
     }
     if (!pending.ReadSetup().empty()) return true;
     pending.DeleteWhenDone();
@@ -357,6 +417,7 @@ void CUpdateInstaller::StartSetup(const std::wstring& setupPath, const std::wstr
     CPendingInstall(m_pendingPath).MarkSetupRunning();
     m_dialog.SetSetupFileNameForCleanup(setupPath);
     HANDLE process = OpenWatched(setupPath, commandLine);
+    m_held.clear();
     if (process) m_dialog.RunOnDialog([this, process]() { m_dialog.WatchSetup(process); });
 }
 
@@ -368,6 +429,7 @@ void CUpdateInstaller::RecordSetupAhead()
     SplitSetupEntry(m_manifest.Run().Value(L"NAME", MAX_PATH), L' ', file, arguments);
     if (file.empty() || !IsSafeSetupName(file)) return;
     CPendingInstall pending(m_pendingPath);
+    pending.RecordManifest(m_manifestBytes);
     pending.RecordSetup(m_installFolder + file + L"|" + arguments);
     RecordSetupDigest(pending);
 }
@@ -405,8 +467,6 @@ void CUpdateInstaller::InstallUpdate()
             RefuseUnverifiedDownloads();
             return;
         }
-        // Read once its signature holds again, and used for all that follows.
-        m_manifest = CManifestEntries(manifest);
         ProgramList programs = ReadProgramList(m_manifest);
         std::wstring setupEntry = m_manifest.Run().Value(L"NAME", MAX_PATH);
         if (m_forced && !setupEntry.empty() && !AskRestartNow()) {
@@ -420,8 +480,8 @@ void CUpdateInstaller::InstallUpdate()
         InstallFinishedDownloads(programs);
     }
 
-    std::wstring entry =
-        m_fromDownload ? ReadString(m_pendingPath, L"FORCE", L"NAME") : m_manifest.Run().Value(L"NAME", MAX_PATH);
+    // What runs, and with which arguments, is the verified manifest's.
+    std::wstring entry = m_manifest.Run().Value(L"NAME", MAX_PATH);
     if (entry.empty()) {
         if (m_fromDownload) {
             CPendingInstall(m_pendingPath).DeleteWhenDone();
@@ -438,10 +498,10 @@ void CUpdateInstaller::InstallUpdate()
     });
 
     std::wstring file, arguments;
-    SplitSetupEntry(entry, m_fromDownload ? L'|' : L' ', file, arguments);
+    SplitSetupEntry(entry, L' ', file, arguments);
     // The setup package is one of our own downloads in the install folder.
-    std::wstring setupPath = m_fromDownload ? file : m_installFolder + file;
-    bool safe = m_fromDownload ? IsFileDirectlyIn(file, m_installFolder) : IsSafeSetupName(file);
+    std::wstring setupPath = m_installFolder + file;
+    bool safe = !ManifestSetupFile(m_manifest).empty();
     const std::wstring commandLine = BuildSetupCommandLine(arguments, m_dialog.GetWindow());
 
     const bool present = safe && PathFileExistsW(setupPath.c_str());
@@ -509,7 +569,16 @@ void SettleEndedSetup(const std::wstring& installFolder)
     SplitSetupEntry(pending.ReadSetup(), L'|', setupFile, arguments);
     // Still at work: its own end is its business.
     if (FindProcessIdInFolder(FileNamePart(setupFile).c_str(), folder) != kNoProcessId) return;
-    SetupEndedUnfinished(folder, setupFile);
+    // The package that goes is the one the record's verified manifest names;
+    // a record that names another file deletes nothing.
+    const std::wstring package = RecordedSetupPath(folder);
+    if (package.empty() || _wcsicmp(package.c_str(), setupFile.c_str()) != 0) {
+        LogUpdateFailure(L"the recorded setup \"" + setupFile + L"\" is not its manifest's; the record goes");
+        pending.MarkSetupStarted();
+        pending.DeleteWhenDone();
+        return;
+    }
+    SetupEndedUnfinished(folder, package);
 }
 
 bool HasPendingInstall(const std::wstring& installFolder)

@@ -7,6 +7,7 @@
 
 #include <windows.h>
 
+#include "HeldFile.h"
 #include "ManifestEntries.h"
 #include "PendingInstall.h"
 
@@ -58,7 +59,9 @@ public:
     void InstallUpdate();
 
 private:
-    std::vector<PendingMove> CollectFinishedMoves(const ProgramList& programs);
+    std::vector<PendingMove> ManifestMoves(const ProgramList& programs) const;
+    CHeldFile& HeldFor(const PendingMove& move);
+    bool MoveHeld(const PendingMove& move);
     void InstallFinishedDownloads(const ProgramList& programs);
     void RecordSetupAhead();
     void RecordSetupDigest(CPendingInstall& pending);
@@ -75,15 +78,17 @@ private:
     bool AskRestartNow();
     void ArmProgressTimer();
     std::wstring CacheFolder() const;
-    bool TargetFor(const std::wstring& listName, const std::wstring& downloadPath, const std::wstring& copyPath,
-                   std::wstring& source, std::wstring& target) const;
 
     IUpdateInstallHost& m_dialog;
     std::wstring m_installFolder;
     std::wstring m_pendingPath;
     bool m_forced = false;
     bool m_fromDownload = false;
-    // The manifest's entries, read once its signature was verified again;
-    // none in a replay, which works from the pending record alone.
+    // The manifest this run's check verified, or in a replay the one the
+    // record keeps once it verifies again, and its entries: all that is
+    // moved, run and started comes from them.
+    std::string m_manifestBytes;
     CManifestEntries m_manifest;
+    // Downloads held open from their check (lower-case name in "cache").
+    std::map<std::wstring, CHeldFile> m_held;
 };

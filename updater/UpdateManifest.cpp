@@ -3,6 +3,8 @@
 #include "AnsiText.h"
 #include "ManifestCheck.h"
 #include "ManifestRules.h"
+#include "ManifestSignature.h"
+#include "OwnCacheFiles.h"
 #include "SafeFileName.h"
 #include "SetupProgressTimer.h"
 #include "UpdaterCipherKey.h"
@@ -33,18 +35,6 @@ std::wstring ReplaceLineBreaks(std::wstring text)
 bool IsWebAddress(const std::string& url)
 {
     return url.compare(0, 7, "http://") == 0 || url.compare(0, 8, "https://") == 0;
-}
-
-// What came back is a manifest only when it has one of the manifest's
-// sections: an error page answered with 200 has none.
-bool IsUpdateManifest(const std::wstring& path)
-{
-    std::vector<wchar_t> names(4096, L'\0');
-    DWORD length = GetPrivateProfileSectionNamesW(names.data(), static_cast<DWORD>(names.size()), path.c_str());
-    for (const wchar_t* name = names.data(); name < names.data() + length && *name; name += wcslen(name) + 1) {
-        if (_wcsicmp(name, L"SETUP") == 0 || _wcsicmp(name, L"RUN") == 0 || _wcsicmp(name, L"FILE") == 0) return true;
-    }
-    return false;
 }
 
 // The manifest URL up to and including its last "/".
@@ -129,12 +119,16 @@ bool CheckSingleFiles(IUpdateCheckHost& host, const CManifestEntries& entries, c
         std::string url = baseUrl + ToAnsi(name);
         manifestUrls.insert(url);
         std::wstring fullPath = folder + name;
+        FileDigest digest;
+        entries.EntryDigest(i, digest);
+        // The installed file with the entry's very bytes is that file, whatever
+        // a version resource says; one without a version would otherwise count
+        // as older at every start and be fetched and moved again.
         if (PathFileExistsW(fullPath.c_str())) {
+            if (FileMatchesDigest(fullPath, digest)) continue;
             if (version.empty() || !IsManifestVersionNewer(fullPath, version)) continue;
         }
         changed = true;
-        FileDigest digest;
-        entries.EntryDigest(i, digest);
         QueueUnlessPresent(host, url, name, folder, version, digest);
     }
     return changed;
@@ -184,15 +178,9 @@ SetupCheck CheckSetup(IUpdateCheckHost& host, const CManifestEntries& entries, s
     return SetupNewer;
 }
 
-std::string ResumeFileOf(const CDownloadPublic& downloader)
-{
-    if (!downloader.cfgFile.empty()) return downloader.cfgFile;
-    std::string path = downloader.url.substr(0, downloader.url.find('?'));
-    return downloader.folder + path.substr(path.rfind('/') + 1) + ".Cfg";
-}
-
-// Tasks from an earlier run that the manifest no longer names go, with their files.
-void RemoveStaleTasks(CDownloadManager& manager, const std::set<std::string>& manifestUrls)
+// Tasks from an earlier run that the manifest no longer names go, with their
+// files: only those of our own in "cache" (the list was checked already).
+void RemoveStaleTasks(CDownloadManager& manager, const std::string& cache, const std::set<std::string>& manifestUrls)
 {
     std::vector<std::string> stale;
     std::vector<std::string> files;
@@ -202,9 +190,7 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::set<std::string>& ma
         stale.push_back(entry.first);
         const CDownloadPublic* downloader = entry.second.downloader;
         if (!downloader) continue;
-        files.push_back(ResumeFileOf(*downloader));
-        files.push_back(downloader->folder + downloader->fileName);
-        files.push_back(downloader->folder + downloader->fileName + "_tmp");
+        for (const std::string& name : CacheFilesOfTask(*downloader)) files.push_back(cache + name);
     }
     // Finished downloads too: a stopped run may leave one that was never
     // installed, and it would keep "cache" and the list for good.
@@ -212,7 +198,7 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::set<std::string>& ma
     for (const auto& entry : manager.Finished()) {
         if (manifestUrls.count(entry.first)) continue;
         finished.push_back(entry.first);
-        files.push_back(entry.second.downloadPath + entry.second.listName);
+        files.push_back(cache + entry.second.listName);
     }
     manager.Unlock();
     // A running task writes its resume record when it stops: its files go
@@ -292,19 +278,32 @@ bool CompareMainProgramVersion(const std::wstring& manifestVersion, const std::w
 unsigned __stdcall ParseUpdateManifest(void* hostPointer)
 {
     IUpdateCheckHost& host = *static_cast<IUpdateCheckHost*>(hostPointer);
-    const std::wstring manifest = host.GetManifestPath();
-    // Nothing of a manifest is used, not even its mode, before all of it was
-    // found signed and acceptable. The signature comes first: it reads no
-    // more than a manifest's size of a file that may be anything.
-    CManifestCheck check(manifest, host.GetInstallFolder());
-    if (!check.Accept() || !IsUpdateManifest(manifest)) {
+    const std::wstring cache = WithBackslash(host.GetInstallFolder()) + L"cache\\";
+    // Downloads are written and deleted in "cache": a link there would take
+    // them into another folder.
+    if (PathFileExistsW(cache.c_str()) && !IsPlainFolder(cache)) {
+        LogManifestRefusal(L"cache folder that is a link", cache);
         PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
         return 0;
     }
-    if (GetPrivateProfileIntW(L"RUN", L"MODE", 0, manifest.c_str()) == 1 && host.GetUpdateMode() == UpdateModeSilent)
+    // The list is a cache of progress, and anyone may have written it: what
+    // it names outside "cache" is forgotten before anything acts on it.
+    DropForeignDownloads(host.GetDownloadManager(), ToAnsi(cache));
+    // Nothing of a manifest is used, not even its mode, before all of it was
+    // found signed and acceptable. The file is read once, no more than a
+    // manifest's size of it; all that follows reads those bytes.
+    std::string bytes;
+    CManifestCheck check(CManifestSignature::ReadManifestFile(host.GetManifestPath(), bytes) ? bytes : std::string(),
+                         host.GetInstallFolder());
+    if (!check.Accept()) {
+        PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
+        return 0;
+    }
+    CAcceptedSerial(host.GetInstallFolder()).Raise(check.Release().serial);
+    host.KeepVerifiedManifest(check.Bytes());
+    if (check.Entries().Run().Integer(L"MODE", 0) == 1 && host.GetUpdateMode() == UpdateModeSilent)
         host.SetUpdateMode(UpdateModeForced);
 
-    const std::wstring cache = WithBackslash(host.GetInstallFolder()) + L"cache\\";
     if (!PathFileExistsW(cache.c_str())) CreateDirectoryW(cache.c_str(), nullptr);
     const std::string baseUrl = BaseUrl(host.GetManifestUrl());
     std::set<std::string> manifestUrls;
@@ -317,7 +316,7 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
         return 0;
     }
     bool setupNewer = setup == SetupNewer;
-    RemoveStaleTasks(host.GetDownloadManager(), manifestUrls);
+    RemoveStaleTasks(host.GetDownloadManager(), ToAnsi(cache), manifestUrls);
 
     UINT result = WM_UPDATE_ALREADY_NEWEST;
     if (forced) {

@@ -38,6 +38,9 @@ public:
     virtual void SetNewFeatures(const std::wstring& text) = 0;
     virtual void SetSetupFileName(const std::wstring& name) = 0;
     virtual void SetSetupUrl(const std::string& url) = 0;
+    // The manifest's bytes as they were verified and accepted: the
+    // installation acts on these, never on the file again.
+    virtual void KeepVerifiedManifest(const std::string& bytes) { (void)bytes; }
     // Keeps the progress timer and starts the thread that reports the setup
     // download's progress from it.
     virtual void StartProgressTimerThread(HANDLE timer) = 0;

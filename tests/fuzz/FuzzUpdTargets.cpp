@@ -116,6 +116,7 @@ const Fuzz::Target kTargets[] = {
     { L"updater-list", PrepareUpdaterFolder, RunDownloadList },
     { L"updater-manifest", PrepareUpdaterFolder, RunManifest },
     { L"updater-cfg", PrepareUpdaterFolder, RunResumeRecords },
+    { L"updater-record", PrepareUpdaterFolder, RunPendingRecord },
 };
 
 } // namespace

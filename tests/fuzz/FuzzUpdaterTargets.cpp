@@ -15,6 +15,9 @@
 
 #include "DownloadManager.h"
 #include "FuzzRunner.h"
+#include "ManifestCheck.h"
+#include "OwnCacheFiles.h"
+#include "PendingInstall.h"
 #include "StringCipher.h"
 #include "UpdateManifest.h"
 #include "UpdateManifestSigner.h"
@@ -91,6 +94,19 @@ void RunDownloadList(const BYTE* data, size_t size)
     WriteWholeFile(g_folder + CDownloadManager::kListFileName, stored.data(), stored.size());
     CDownloadManager manager;
     manager.LoadDownloadList();
+    // What a check keeps of a list names only files directly in "cache".
+    const std::string cache = g_folder + "install\\cache\\";
+    DropForeignDownloads(manager, cache);
+    manager.Lock();
+    for (const auto& entry : manager.Tasks()) {
+        if (!entry.second.downloader || !IsOwnTask(*entry.second.downloader, cache))
+            Fuzz::ReportWrongResult("a list task outside the cache was kept");
+    }
+    for (const auto& entry : manager.Finished()) {
+        if (!IsOwnFinishedDownload(entry.second, cache))
+            Fuzz::ReportWrongResult("a finished download outside the cache was kept");
+    }
+    manager.Unlock();
     // The raw bytes as a damaged list file.
     WriteWholeFile(g_folder + CDownloadManager::kListFileName, data, size);
     CDownloadManager again;
@@ -109,6 +125,24 @@ void RunManifest(const BYTE* data, size_t size)
     host.installFolder = Wide(g_folder + "install\\");
     host.manifestPath = Wide(manifest);
     ParseUpdateManifest(&host);
+}
+
+void RunPendingRecord(const BYTE* data, size_t size)
+{
+    const std::string install = g_folder + "install\\";
+    CreateDirectoryA(install.c_str(), nullptr);
+    WriteWholeFile(install + "uprelay.ini", data, size);
+    CPendingInstall pending(Wide(install + "uprelay.ini"));
+    pending.HasWork();
+    pending.ReadSetup();
+    pending.ReplaysBegun();
+    if (pending.ReadMoves().size() > static_cast<size_t>(kMaxManifestEntries))
+        Fuzz::ReportWrongResult("more recorded moves than a manifest may have");
+    std::string manifest;
+    if (!pending.ReadManifest(manifest)) return;
+    CManifestCheck check(manifest, Wide(install));
+    check.AllowExpired();
+    check.Accept();
 }
 
 void RunResumeRecords(const BYTE* data, size_t size)

@@ -1,6 +1,6 @@
 // The updater's readers of its own files, which anything on the machine can change: the
-// download list "updatefile.list", the downloaded update manifest and the ".Cfg" resume
-// records of a stopped download.
+// download list "updatefile.list", the downloaded update manifest, the ".Cfg" resume
+// records of a stopped download and the pending-install record "uprelay.ini".
 #pragma once
 #include <windows.h>
 
@@ -12,3 +12,5 @@ void PrepareUpdaterFolder(const std::wstring& resources);
 void RunDownloadList(const BYTE* data, size_t size);
 void RunManifest(const BYTE* data, size_t size);
 void RunResumeRecords(const BYTE* data, size_t size);
+// The pending-install record "uprelay.ini", and the signed manifest it keeps.
+void RunPendingRecord(const BYTE* data, size_t size);

@@ -337,6 +337,7 @@ TARGETS = {
     'updater-list': ('upd', ['src:tests/fuzz/seeds/list/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, []),
     'updater-manifest': ('upd', ['src:tests/fuzz/seeds/manifest/*'], {'ini': 6, 'zzuf': 3}, []),
     'updater-cfg': ('upd', ['gen:resume'], {'resume': 6, 'zzuf': 3, 'cut': 1}, []),
+    'updater-record': ('upd', ['src:tests/fuzz/seeds/record/*'], {'ini': 6, 'zzuf': 3}, []),
     'ui-markup': ('ui', UI_SKIN, {'zzuf': 5, 'markup': 4, 'markup+zzuf': 1}, []),
     'ui-skin': ('ui', UI_SKIN, {'markup': 7, 'zzuf': 2, 'markup+zzuf': 1}, ['build:bin/skin/skin.sk']),
     'ui-imagedesc': ('ui', ['src:tests/fuzz/seeds/imagedesc/*'], {'desc': 6, 'zzuf': 2, 'desc+zzuf': 1},

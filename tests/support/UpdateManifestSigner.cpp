@@ -43,8 +43,17 @@ std::string SignBody(const std::string& privateBlobHex, const std::string& body)
     return ToHex(std::string(reinterpret_cast<char*>(signature), sizeof(signature)));
 }
 
+// Every published manifest says how fresh it is; a test that is about
+// freshness writes its own section, the others get one that stays good.
+std::string WithRelease(const std::string& text)
+{
+    if (text.find("[MANIFEST]") != std::string::npos) return text;
+    return "[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=2099-12-31T23:59:59Z\r\n" + text;
+}
+
 std::string Sign(const std::string& privateBlobHex, std::string text)
 {
+    text = WithRelease(text);
     if (!text.empty() && text.back() != '\n') text += "\r\n";
     return text + "[SIGNATURE]\r\nECDSA=" + SignBody(privateBlobHex, text) + "\r\n";
 }

@@ -7,7 +7,8 @@
 #include <string>
 
 // `text` with a "[SIGNATURE]" section appended that the updater accepts; a
-// missing last line end is added first.
+// missing last line end is added first. Text without a "[MANIFEST]" section
+// gets one first: serial 1, expiring at the end of 2099.
 std::string SignedManifest(const std::string& text);
 // The same signed with a second key of the tests that the updater does not trust.
 std::string SignedWithOtherKey(const std::string& text);

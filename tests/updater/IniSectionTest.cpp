@@ -71,6 +71,10 @@ TEST_F(IniSectionTest, ValuesAreThoseOfTheProfileCalls)
         { "a short buffer", "[S]\r\nSIZE1=12345678901234567890\r\n", L"SIZE1", 16, L"123456789012345" },
         { "a key of another section", "[T]\r\nKey=t\r\n[S]\r\nOther=s\r\n", L"Key", 260, L"" },
         { "a key of the section's second part", "[S]\r\nA=1\r\n[T]\r\nB=2\r\n[S]\r\nKey=3\r\n", L"Key", 260, L"" },
+        { "blanks around the section header", "  [S]  \r\nKey=indented\r\n", L"Key", 260, L"indented" },
+        { "a UTF-8 byte order mark", "\xEF\xBB\xBF[S]\r\nKey=bom\r\n", L"Key", 260, L"bom" },
+        { "UTF-16 with its byte order mark", std::string("\xFF\xFE[\0S\0]\0\r\0\n\0K\0e\0y\0=\0w\0", 22), L"Key", 260,
+          L"w" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -79,6 +83,8 @@ TEST_F(IniSectionTest, ValuesAreThoseOfTheProfileCalls)
         EXPECT_TRUE(section.Whole());
         EXPECT_EQ(c.expected, ProfileString(L"S", c.key, c.capacity)) << "the profile call";
         EXPECT_EQ(c.expected, section.Value(c.key, c.capacity));
+        // The same bytes read from memory, as the verified manifest is read.
+        EXPECT_EQ(c.expected, CIniSection::FromBytes(c.ini, L"S").Value(c.key, c.capacity)) << "from memory";
     }
 }
 

@@ -74,6 +74,28 @@ TEST(ManifestSignature, AnotherPublicKeyVerifiesNothingOfOurs)
     EXPECT_FALSE(CManifestSignature(std::string()).Verify(data));
 }
 
+// The values of r and s that ECDSA rules out (0, and the group order n and
+// beyond) verify nothing, whatever the rest of the signature is.
+TEST(ManifestSignature, OutOfRangeSignatureValuesAreRefused)
+{
+    const std::string good = SignedManifest(kManifest);
+    const size_t hex = good.find("ECDSA=") + 6;
+    const std::string r = good.substr(hex, 64);
+    const std::string s = good.substr(hex + 64, 64);
+    const std::string zero(64, '0');
+    const std::string order = "ffffffff00000000ffffffffffffffffbce6faada7179e84f3b9cac2fc632551";
+    const std::string beyond(64, 'f');
+    const std::pair<std::string, std::string> cases[] = {
+        { zero, s }, { r, zero }, { zero, zero }, { order, s }, { r, order }, { beyond, s }, { r, beyond },
+    };
+    for (const auto& values : cases) {
+        std::string data = good;
+        data.replace(hex, 128, values.first + values.second);
+        EXPECT_FALSE(Verifier().Verify(data)) << values.first << " " << values.second;
+    }
+    EXPECT_TRUE(Verifier().Verify(good));
+}
+
 // The publisher's tool (tools/sign_update.py, run by the build) and the
 // updater agree: its signature verifies, and it replaced the stale one.
 TEST(ManifestSignature, TheSigningToolsManifestVerifies)
@@ -82,11 +104,12 @@ TEST(ManifestSignature, TheSigningToolsManifestVerifies)
     ASSERT_TRUE(file.good());
     std::string data((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
     EXPECT_TRUE(Verifier().Verify(data));
-    EXPECT_EQ(3, std::count(data.begin(), data.end(), '[')); // RUN, SETUP and one SIGNATURE
+    EXPECT_EQ(4, std::count(data.begin(), data.end(), '[')); // MANIFEST, RUN, SETUP and one SIGNATURE
     EXPECT_EQ(std::string::npos, data.find(std::string(128, '0')));
     std::string body, signature;
     ASSERT_TRUE(CManifestSignature::Split(data, body, signature));
-    EXPECT_EQ(0u, body.find("[RUN]\r\nMODE=1\r\n"));
+    EXPECT_EQ(0u, body.find("[MANIFEST]\r\nSERIAL=1\r\n"));
+    EXPECT_NE(std::string::npos, body.find("[RUN]\r\nMODE=1\r\n"));
 }
 
 TEST(FileDigest, SizeAndShaOfKnownBytes)

@@ -4,6 +4,7 @@
 #include "AnsiText.h"
 #include "FileNameRuleCases.h"
 #include "ManifestEntries.h"
+#include "ManifestFreshness.h"
 #include "ManifestRules.h"
 #include "SafeFileName.h"
 #include "PendingInstall.h"
@@ -413,6 +414,235 @@ TEST_F(UpdateManifestTest, OneRefusedEntryRefusesTheWholeManifest)
         EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck()) << "the good manifest, mode " << mode;
         m_dialog.timerStarted = false;
     }
+}
+
+// The rule for the SETUP package's name stands on its own: with no RUN
+// section to refuse first, a package named as one of our program files is
+// still no package (it would be fetched into "cache" under that name).
+TEST_F(UpdateManifestTest, ASetupNamedAsAProgramFileIsRefusedWithoutARunSection)
+{
+    auto manifest = [](const std::string& name) {
+        return "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=" + name + "\r\nURL=" + Encipher("http://h/" + name) +
+            "\r\n" + Digest("");
+    };
+    for (const char* name : { "lumora.exe", "LUMORAUPD.EXE", "uninst.exe", "Uprelay.exe", "LumoraPlugin.dll" }) {
+        SCOPED_TRACE(name);
+        m_dialog.manager.ClearAllDownloads();
+        WriteManifest(manifest(name));
+        EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), RunCheck());
+        EXPECT_TRUE(QueuedUrls().empty());
+        EXPECT_EQ(L"", m_dialog.setupName);
+    }
+    WriteManifest(manifest("setup.exe"));
+    EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+    EXPECT_EQ(std::vector<std::string>{ "http://h/setup.exe" }, QueuedUrls());
+}
+
+// A signed manifest stays signed for ever: it counts only with a serial and
+// an expiry time, both in the one form a publisher writes.
+TEST_F(UpdateManifestTest, AManifestWithoutAUsableSerialAndExpiryIsAFailedCheck)
+{
+    const std::string entries =
+        "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+        Digest("");
+    const char* const releases[] = {
+        "[MANIFEST]\r\n",
+        "[MANIFEST]\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=7\r\n",
+        "[MANIFEST]\r\nSERIAL=-7\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=0x10\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=1234567890123456789\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01\r\n",
+        "[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-02-31T00:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01T24:00:00Z\r\n",
+        "[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01 00:00:00Z\r\n",
+        // No such section at all (the name in a value keeps the signer from adding one).
+        "[OTHER]\r\nNOTE=[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+    };
+    for (const char* release : releases) {
+        SCOPED_TRACE(release);
+        WriteManifest(release + entries);
+        EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), RunCheck());
+        EXPECT_TRUE(QueuedUrls().empty());
+    }
+    WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + entries);
+    EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+}
+
+// The highest serial accepted is kept beside the updater's other state: a
+// replayed older manifest is refused, the same or a newer one is good.
+TEST_F(UpdateManifestTest, AManifestOfALowerSerialThanOneAcceptedIsRefused)
+{
+    const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
+    auto release = [](int serial) {
+        return "[MANIFEST]\r\nSERIAL=" + std::to_string(serial) + "\r\nEXPIRES=2099-01-01T00:00:00Z\r\n";
+    };
+    const struct
+    {
+        int serial;
+        UINT result;
+        int kept;
+    } steps[] = {
+        { 5, WM_UPDATE_ALREADY_NEWEST, 5 }, { 4, WM_MANIFEST_FAILED, 5 }, { 5, WM_UPDATE_ALREADY_NEWEST, 5 },
+        { 9, WM_UPDATE_ALREADY_NEWEST, 9 }, { 1, WM_MANIFEST_FAILED, 9 },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.serial);
+        WriteManifest(release(step.serial) + newest);
+        EXPECT_EQ(step.result, RunCheck());
+        EXPECT_EQ(static_cast<unsigned long long>(step.kept), CAcceptedSerial(m_dialog.installFolder).Highest());
+    }
+}
+
+// An expired manifest says nothing about what is new: a failed check, never
+// "already the newest", in every mode.
+TEST_F(UpdateManifestTest, AnExpiredManifestIsAFailedCheck)
+{
+    const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
+    for (WORD mode : { UpdateModeInteractive, UpdateModeSilent, UpdateModeForced }) {
+        SCOPED_TRACE(mode);
+        m_dialog.mode = mode;
+        WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2020-01-01T00:00:00Z\r\n[RUN]\r\nMODE=1\r\n" + newest);
+        EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), RunCheck());
+        EXPECT_EQ(mode, m_dialog.mode);
+        EXPECT_EQ(0ull, CAcceptedSerial(m_dialog.installFolder).Highest());
+    }
+    WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + newest);
+    EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+}
+
+// A file without a version resource that already has the entry's bytes is
+// that file: it is not fetched again (nor, with it, the main program closed).
+TEST_F(UpdateManifestTest, AnInstalledFileWithTheEntrysBytesIsNotFetchedAgain)
+{
+    m_dialog.mode = UpdateModeForced;
+    CreateDirectoryA((m_folder + "skin").c_str(), nullptr);
+    WriteWholeFile(m_folder + "skin\\skin.sk", "the skin's bytes");
+    WriteWholeFile(m_folder + "err.html", "an older page");
+    const std::string manifest = "[FILE]\r\nNUMBER=2\r\nNAME1=skin.sk\r\nPATH1=\\skin\r\nVERSION1=1.0\r\n" +
+        DigestKeys("the skin's bytes", "1") + "NAME2=err.html\r\nVERSION2=1.0\r\n" + DigestKeys("the page", "2");
+    WriteManifest(manifest);
+    EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+    EXPECT_EQ(std::vector<std::string>{ "http://127.0.0.1/lumo/2014/err.html" }, QueuedUrls());
+
+    m_dialog.manager.ClearAllDownloads();
+    WriteWholeFile(m_folder + "err.html", "the page");
+    WriteManifest(manifest);
+    EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+    EXPECT_TRUE(QueuedUrls().empty());
+}
+
+// The download list is a cache of progress that anyone may write: entries
+// that name files anywhere but directly in "cache" are forgotten, and what
+// they name is never touched, even when the manifest drops their address.
+TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTheirFiles)
+{
+    const std::string cache = m_folder + "cache\\";
+    const std::string other = FreshFolder("ListEntriesOutsideTheCache_other");
+    CreateDirectoryA(cache.c_str(), nullptr);
+    WriteWholeFile(other + "letter.doc", "the user's");
+    WriteWholeFile(m_folder + "uninst.exe", "uninstaller");
+    WriteWholeFile(cache + "own.bin", "ours");
+    const std::string mainBytes = ReadWholeFile(m_folder + "lumora.exe");
+    struct Forged
+    {
+        std::string folder, name, cfg;
+    } tasks[] = {
+        { m_folder, "lumora.exe", "" },
+        { other, "letter.doc", "" },
+        { cache, "x.bin", other + "letter.doc" },
+        { cache, "..\\uninst.exe", "" },
+    };
+    int index = 0;
+    for (const Forged& forged : tasks) {
+        DownloadRequest request;
+        request.downloadPath = forged.folder;
+        request.url = "http://127.0.0.1/lumo/2014/t" + std::to_string(index++);
+        request.fileName = forged.name;
+        request.cfgFile = forged.cfg;
+        m_dialog.manager.AddFileDownload(request);
+    }
+    for (const Forged& forged : { Forged{ m_folder, "uninst.exe", "" }, Forged{ other, "letter.doc", "" } }) {
+        CompletedDownloadRecord record;
+        record.url = "http://127.0.0.1/lumo/2014/f" + std::to_string(index++);
+        record.folder = forged.folder;
+        record.fileName = forged.name;
+        m_dialog.manager.MoveToFinished(record);
+    }
+    CompletedDownloadRecord own;
+    own.url = "http://127.0.0.1/lumo/2014/own.bin";
+    own.folder = cache;
+    own.fileName = "own.bin";
+    m_dialog.manager.MoveToFinished(own);
+    WriteManifest("[SETUP]\r\nVERSION=1.0\r\n");
+
+    EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+
+    EXPECT_TRUE(QueuedUrls().empty());
+    m_dialog.manager.Lock();
+    EXPECT_TRUE(m_dialog.manager.Finished().empty());
+    m_dialog.manager.Unlock();
+    EXPECT_EQ(mainBytes, ReadWholeFile(m_folder + "lumora.exe"));
+    EXPECT_EQ("uninstaller", ReadWholeFile(m_folder + "uninst.exe"));
+    EXPECT_EQ("the user's", ReadWholeFile(other + "letter.doc"));
+    EXPECT_FALSE(PathExists(cache + "own.bin")); // our own stale download goes
+}
+
+// A task of the list for the very address and name the manifest gives, but
+// with its files in another folder, is not resumed there: the download is
+// queued anew into "cache".
+TEST_F(UpdateManifestTest, AListTaskForAManifestFileOutsideTheCacheIsQueuedAnewInTheCache)
+{
+    m_dialog.mode = UpdateModeForced;
+    const std::string other = FreshFolder("ListTaskOutsideTheCache_other");
+    const std::string url = "http://127.0.0.1/lumo/2014/a.dll";
+    for (const std::string& cfg : { std::string(), other + "a.dll.Cfg" }) {
+        SCOPED_TRACE(cfg);
+        m_dialog.manager.ClearAllDownloads();
+        DownloadRequest forged;
+        forged.downloadPath = cfg.empty() ? other : m_folder + "cache\\";
+        forged.url = url;
+        forged.fileName = "a.dll";
+        forged.cfgFile = cfg;
+        forged.version = L"1.0";
+        m_dialog.manager.AddFileDownload(forged);
+        WriteManifest("[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\nVERSION1=1.0\r\n" + Digest("1"));
+
+        EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+
+        ASSERT_EQ(std::vector<std::string>{ url }, QueuedUrls());
+        m_dialog.manager.Lock();
+        const CDownloadPublic* queued = m_dialog.manager.Tasks().begin()->second.downloader;
+        EXPECT_EQ(m_folder + "cache\\", queued->folder);
+        EXPECT_NE(other + "a.dll.Cfg", queued->cfgFile);
+        m_dialog.manager.Unlock();
+    }
+}
+
+// When the wizard closes, "cache" loses what the updater made there and
+// nothing else: a file the user put there stays.
+TEST_F(UpdateManifestTest, TheWizardsLeftoversAreOnlyItsOwnFiles)
+{
+    const std::string cache = m_folder + "cache\\";
+    CreateDirectoryA(cache.c_str(), nullptr);
+    const std::string manifest =
+        SignedManifest("[SETUP]\r\nVERSION=9999.0\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+                       Digest("") + "[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\n" + Digest("1"));
+    WriteWholeFile(cache + "newupdate.ini", manifest);
+    for (const char* name : { "setup.exe", "setup.exe_tmp", "setup.exe.Cfg", "a.dll_tmp", "video.mp4", "x_tmp" })
+        WriteWholeFile(cache + name, name);
+
+    DeleteLeftoversOfWizard(FromAnsi(cache + "newupdate.ini"), manifest, m_dialog.installFolder, L"cache\\");
+
+    for (const char* name : { "newupdate.ini", "setup.exe", "setup.exe_tmp", "setup.exe.Cfg", "a.dll_tmp" })
+        EXPECT_FALSE(PathExists(cache + name)) << name;
+    EXPECT_EQ("video.mp4", ReadWholeFile(cache + "video.mp4"));
+    EXPECT_EQ("x_tmp", ReadWholeFile(cache + "x_tmp"));
+
+    // Without a manifest this run verified, only the manifest copy goes.
+    WriteWholeFile(cache + "setup.exe", "kept");
+    DeleteLeftoversOfWizard(FromAnsi(cache + "newupdate.ini"), std::string(), m_dialog.installFolder, L"cache\\");
+    EXPECT_EQ("kept", ReadWholeFile(cache + "setup.exe"));
 }
 
 // No signature, another key's, or a manifest changed after signing: the

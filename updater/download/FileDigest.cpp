@@ -105,6 +105,11 @@ std::string Sha256Of(const std::string& bytes)
 }
 
 // Opened to share with readers only: no one changes the bytes while they are hashed.
+bool ComputeHandleDigest(HANDLE file, FileDigest& digest)
+{
+    return DigestOfHandle(file, digest);
+}
+
 bool ComputeFileDigest(const std::string& path, FileDigest& digest)
 {
     return DigestOf(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

@@ -23,6 +23,9 @@ std::string Sha256Of(const std::string& bytes);
 bool ComputeFileDigest(const std::string& path, FileDigest& digest);
 bool ComputeFileDigest(const std::wstring& path, FileDigest& digest);
 
+// Hashes an open file from its current position to its end.
+bool ComputeHandleDigest(HANDLE file, FileDigest& digest);
+
 bool FileMatchesDigest(const std::string& path, const FileDigest& expected);
 bool FileMatchesDigest(const std::wstring& path, const FileDigest& expected);
 

@@ -489,7 +489,8 @@ protected:
     }
 
     // Every file of the program folder with the SHA-256 of its bytes; the
-    // updater's resumable working files ("cache", "updatefile.list") apart.
+    // updater's resumable working files ("cache", "updatefile.list") and its
+    // state (the highest manifest serial it accepted, "updstate.ini") apart.
     std::map<std::wstring, std::string> Hashes(const std::wstring& folder = std::wstring()) const
     {
         std::map<std::wstring, std::string> hashes;
@@ -499,7 +500,9 @@ protected:
         do {
             std::wstring name = folder + entry.cFileName;
             if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0) continue;
-            if (_wcsicmp(name.c_str(), L"cache") == 0 || _wcsicmp(name.c_str(), L"updatefile.list") == 0) continue;
+            if (_wcsicmp(name.c_str(), L"cache") == 0 || _wcsicmp(name.c_str(), L"updatefile.list") == 0 ||
+                _wcsicmp(name.c_str(), L"updstate.ini") == 0)
+                continue;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 auto inner = Hashes(name + L"\\");
                 hashes.insert(inner.begin(), inner.end());

@@ -2,7 +2,8 @@
 # Signs manifests for a test that runs under Wine and cannot run the signing
 # tool itself: every "<name>.tosign" that appears in the folder becomes
 # "<name>", signed with the test key, and the request file goes. The test
-# waits for the signed file.
+# waits for the signed file. A request without its own [MANIFEST] section
+# gets a serial of the current time and a day until it expires.
 # usage: run_with_signer.sh <folder> <command> [args...]
 set -u
 folder=$1
@@ -14,7 +15,10 @@ src=$(cd "$here/../../.." && pwd)
     for request in "$folder"/*.tosign; do
       [ -f "$request" ] || continue
       target=${request%.tosign}
-      python3 "$src/tools/sign_update.py" sign --key "$src/tests/keys/update_test_private.pem" "$request" \
+      release=
+      grep -qi '^\[MANIFEST\]' "$request" || release="--serial now --expires-in 1"
+      # shellcheck disable=SC2086
+      python3 "$src/tools/sign_update.py" sign --key "$src/tests/keys/update_test_private.pem" $release "$request" \
         -o "$target.signing" && mv -f "$target.signing" "$target"
       rm -f "$request"
     done

@@ -39,6 +39,6 @@ digest=$(python3 "$src/tools/sign_update.py" digest "$folder/LumoraSetup.exe" | 
   printf '%s\r\n' $digest
 } > "$folder/newupdate.unsigned"
 python3 "$src/tools/sign_update.py" sign --key "$src/tests/keys/update_test_private.pem" \
-  "$folder/newupdate.unsigned" -o "$folder/newupdate.ini"
+  --serial now --expires-in 30 "$folder/newupdate.unsigned" -o "$folder/newupdate.ini"
 echo "serving Lumora $version: start lumora.exe with LUMORA_UPDATE_SERVER=127.0.0.1:$port"
 wait "$server"

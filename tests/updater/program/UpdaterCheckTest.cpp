@@ -7,6 +7,7 @@
 // nothing that blocks the next check.
 #include "AppDirectory.h"
 #include "ClientVersion.h"
+#include "FileDigest.h"
 #include "ResumeRecordFile.h"
 #include "SelfRelocation.h"
 #include "StringCipher.h"
@@ -129,6 +130,17 @@ protected:
     std::string Encipher(const std::string& text) const
     {
         return StringCipher(text, MakeUpdaterCipherKey(), CipherEncode);
+    }
+
+    // The signed manifest a record keeps ("MANIFEST"/"DATA"), naming the setup
+    // package in the program folder and its run arguments.
+    std::string RecordedManifest(const std::string& arguments)
+    {
+        const std::string manifest =
+            SignedManifest("[RUN]\r\nNAME=setup.exe" + arguments +
+                           "\r\n[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" + Encipher(ServerUrl("setup.exe")) +
+                           "\r\n" + DigestKeysOfFile(m_program + L"setup.exe", ""));
+        return "[MANIFEST]\r\nDATA=" + ToHex(manifest) + "\r\n";
     }
 
     // As the update server publishes it: signed with the tests' key.
@@ -409,7 +421,8 @@ TEST_F(UpdaterCheckTest, ARecordReplayedTwiceIsDroppedAndTheMainProgramStays)
     ASSERT_TRUE(
         CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe", (m_program + L"setup.exe").c_str(), FALSE));
     WriteWholeFile(m_program + L"uprelay.ini",
-                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|\r\nREPLAYS=2\r\n");
+                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|\r\nREPLAYS=2\r\n" +
+                       RecordedManifest(""));
     WriteWholeFile(m_serverRoot + L"newupdate.ini", "[SETUP]\r\nVERSION=0.0\r\n");
     StartUpdater(L"S A");
     ASSERT_TRUE(UpdaterEnds());
@@ -428,10 +441,11 @@ TEST_F(UpdaterCheckTest, AReplayCountsItselfBeforeItClosesTheMainProgram)
     StartMainStub();
     ASSERT_TRUE(
         CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe", (m_program + L"setup.exe").c_str(), FALSE));
-    // The record names the package's bytes, as a forced run writes it.
+    // The record names the package's bytes and keeps its signed manifest, as
+    // a forced run writes it.
     WriteWholeFile(m_program + L"uprelay.ini",
                    "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|/hold\r\n" +
-                       DigestKeysOfFile(m_program + L"setup.exe", ""));
+                       DigestKeysOfFile(m_program + L"setup.exe", "") + RecordedManifest(" /hold"));
     StartUpdater(L"S A");
     ASSERT_TRUE(WaitForLog(m_program + L"setup_stub.log", "progress 15000"));
     EXPECT_EQ(1u, GetPrivateProfileIntW(L"FORCE", L"REPLAYS", 0, (m_program + L"uprelay.ini").c_str()));

@@ -76,7 +76,7 @@ void UpdaterRunTest::StartUpdater(const std::wstring& arguments)
         m_runFolder = CreateRunFolder(m_temp);
         ASSERT_FALSE(m_runFolder.empty());
         ASSERT_TRUE(
-            CopyFileW(LUMORA_TEST_UPDATER_DIR L"\\lumoraupd.exe", (m_runFolder + L"lumoraupd.exe").c_str(), FALSE));
+            CopyFileW((m_updaterDir + L"\\lumoraupd.exe").c_str(), (m_runFolder + L"lumoraupd.exe").c_str(), FALSE));
         ASSERT_TRUE(WriteRunConfig(m_runFolder, m_program));
     }
     EndProcess(m_updater);

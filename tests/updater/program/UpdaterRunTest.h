@@ -43,6 +43,9 @@ protected:
     std::wstring m_temp;
     std::wstring m_program;
     std::wstring m_runFolder;
+    // The build of lumoraupd.exe a test runs: the tests' one, or one with its
+    // pause and kill points live where the test program names it.
+    std::wstring m_updaterDir = LUMORA_TEST_UPDATER_DIR;
     PROCESS_INFORMATION m_updater = {};
     PROCESS_INFORMATION m_mainStub = {};
 };

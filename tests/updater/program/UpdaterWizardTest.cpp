@@ -6,9 +6,11 @@
 #include "AppDirectory.h"
 #include "AnsiText.h"
 #include "DownloadManager.h"
+#include "FileDigest.h"
 #include "SelfRelocation.h"
 #include "StringCipher.h"
 #include "UpdaterCipherKey.h"
+#include "TestProcesses.h"
 #include "UpdaterRunTest.h"
 #include "UpdaterTestSupport.h"
 #include "UpdateManifestSigner.h"
@@ -18,7 +20,9 @@
 #include <windows.h>
 
 #include <cstdlib>
+#include <functional>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -30,6 +34,41 @@ std::wstring Profile(const std::wstring& file, const wchar_t* section, const wch
     wchar_t value[1024] = {};
     GetPrivateProfileStringW(section, key, L"<missing>", value, 1024, file.c_str());
     return value;
+}
+
+// Every file under `folder` with its bytes, apart from the updater's working
+// files and state and the logs of the stand-ins.
+std::map<std::wstring, std::string> FolderBytes(const std::wstring& folder, const std::wstring& under = std::wstring())
+{
+    std::map<std::wstring, std::string> files;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + under + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        const std::wstring name = under + entry.cFileName;
+        if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0) continue;
+        bool working = false;
+        for (const wchar_t* own : { L"cache", L"updatefile.list", L"uprelay.ini", L"updstate.ini", L"lumora_stub.log" })
+            working = working || _wcsicmp(name.c_str(), own) == 0;
+        if (working) continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            auto inner = FolderBytes(folder, name + L"\\");
+            files.insert(inner.begin(), inner.end());
+        } else {
+            files[name] = ReadWholeFile(folder + name);
+        }
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return files;
+}
+
+// The note the updater's pause point writes into TEMP; deleting it lets the
+// run go on.
+std::wstring PauseNote()
+{
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + L"lumora_pause_point.txt";
 }
 
 class UpdaterWizardTest : public UpdaterRunTest
@@ -298,40 +337,72 @@ TEST_F(UpdaterWizardTest, FinishedDownloadOfAnEarlierRunIsInstalledWithoutFetchi
     EXPECT_EQ(std::string::npos, requests.find("setup.exe")) << requests;
 }
 
-// The record in "uprelay.ini" may be edited by anyone: the replay moves only
-// files from "cache" into the install folder, and leaves every other entry.
-TEST_F(UpdaterWizardTest, ReplayMovesOnlyFilesFromCacheIntoTheInstallFolder)
+// The record in "uprelay.ini" may be written by anyone: it says what is
+// still to do, never what that is. A replay acts only on the signed manifest
+// the record keeps, once it verifies again; a record whose manifest does not
+// (none, edited, of a lower serial than one accepted) goes, and nothing else
+// changes: no move, no start, no deletion, the main program runs on.
+TEST_F(UpdaterWizardTest, AForgedOrEditedRecordChangesNothing)
 {
-    LaunchMainStub();
     const std::wstring cache = m_program + L"cache\\";
-    const std::wstring elsewhere = m_program + L"elsewhere\\";
     const std::wstring outside = m_temp + L"lumoraupd_e2e\\outside\\";
     RemoveTree(outside);
-    for (const std::wstring& folder : { cache, elsewhere, outside })
+    for (const std::wstring& folder : { cache, outside })
         ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
-    WriteWholeFile(cache + L"good.dat", "good");
-    WriteWholeFile(elsewhere + L"stray.dat", "stray");
-    WriteWholeFile(cache + L"away.dat", "away");
-    // Each entry carries its file's true size and SHA-256, so only where it
-    // points can keep it from being moved.
-    WriteWholeFile(Pending(),
-                   "[FILE]\r\nFILES1=" + ToAnsi(cache) + "good.dat|" + ToAnsi(m_program) + "good.dat\r\n" +
-                       "SIZE1=4\r\nSHA2561=770e607624d689265ca6c44884d0807d9b054d23c473c106c72be9de08b7376c\r\n" +
-                       "FILES2=" + ToAnsi(elsewhere) + "stray.dat|" + ToAnsi(m_program) + "stray.dat\r\n" +
-                       "SIZE2=5\r\nSHA2562=e224ddc6b55af8b2a88404a0b6cb2617db0dfc25b3584a4dd7c4358d911e91f5\r\n" +
-                       "FILES3=" + ToAnsi(cache) + "away.dat|" + ToAnsi(outside) + "away.dat\r\n" +
-                       "SIZE3=4\r\nSHA2563=378ce56a9d146d5174c89d1c0353d7f8e2244e89bb83935a5b1bdcf5e74b4e7f\r\n" +
-                       "NUMBER=3\r\n");
-    ServeNewestManifest();
+    // The uninstaller is a stand-in that logs its start like the setup.
+    ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe", (m_program + L"uninst.exe").c_str(),
+                          FALSE));
+    WriteWholeFile(outside + L"letter.doc", "the user's");
+    const std::string signedManifest =
+        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
+                       "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
+                       EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
+    std::string edited = signedManifest;
+    edited.replace(edited.find("NAME=setup.exe /S"), 17, "NAME=setup.exe /X");
+    const std::string moves = "[FILE]\r\nFILES1=" + ToAnsi(cache) + "good.dat|" + ToAnsi(m_program) + "good.dat\r\n" +
+        "SIZE1=4\r\nSHA2561=770e607624d689265ca6c44884d0807d9b054d23c473c106c72be9de08b7376c\r\n" +
+        "FILES2=" + ToAnsi(cache) + "away.dat|" + ToAnsi(outside) + "away.dat\r\n" +
+        "SIZE2=4\r\nSHA2562=378ce56a9d146d5174c89d1c0353d7f8e2244e89bb83935a5b1bdcf5e74b4e7f\r\nNUMBER=2\r\n" +
+        "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + ToAnsi(m_program) + "uninst.exe|/S\r\n";
+    const struct
+    {
+        const char* what;
+        std::string manifest; // kept in the record
+        const char* state;    // the highest serial accepted before
+    } cases[] = {
+        { "moves and a setup without a manifest", "", nullptr },
+        { "a manifest edited after signing", edited, nullptr },
+        { "a manifest of a lower serial than one accepted", signedManifest, "[MANIFEST]\r\nSERIAL=4\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW((m_program + L"updstate.ini").c_str());
+        if (c.state) WriteWholeFile(m_program + L"updstate.ini", c.state);
+        WriteWholeFile(cache + L"good.dat", "good");
+        WriteWholeFile(cache + L"away.dat", "away");
+        // The package in "cache" is another program than the one published.
+        WriteWholeFile(cache + L"setup.exe", "MZ not the published setup");
+        std::string record = moves;
+        if (!c.manifest.empty()) record += "[MANIFEST]\r\nDATA=" + ToHex(c.manifest) + "\r\n";
+        WriteWholeFile(Pending(), record);
+        LaunchMainStub();
+        const auto programBefore = FolderBytes(m_program);
+        const auto outsideBefore = FolderBytes(outside);
+        ServeNewestManifest();
 
-    StartUpdater(L"S F");
-    ASSERT_TRUE(UpdaterEnds());
+        StartUpdater(L"S F");
+        ASSERT_TRUE(UpdaterEnds());
 
-    EXPECT_EQ("good", ReadWholeFile(m_program + L"good.dat")); // the replay did run
-    EXPECT_FALSE(PathExists(m_program + L"stray.dat")) << "a source outside cache";
-    EXPECT_EQ("stray", ReadWholeFile(elsewhere + L"stray.dat"));
-    EXPECT_FALSE(PathExists(outside + L"away.dat")) << "a target outside the install folder";
-    EXPECT_EQ("away", ReadWholeFile(cache + L"away.dat"));
+        EXPECT_TRUE(programBefore == FolderBytes(m_program));
+        EXPECT_TRUE(outsideBefore == FolderBytes(outside));
+        EXPECT_EQ("", SetupLog()) << "neither the uninstaller nor a package started";
+        EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program runs on";
+        EXPECT_EQ("good", ReadWholeFile(cache + L"good.dat"));
+        EXPECT_FALSE(PathExists(Pending()));
+        EndProcess(m_mainStub);
+        DeleteFileW((m_program + L"lumora_stub.log").c_str());
+    }
     RemoveTree(outside);
 }
 
@@ -364,50 +435,236 @@ TEST_F(UpdaterWizardTest, ForcedInstallLeavesATargetInUseInCacheAndInTheRecord)
 // A setup package that is not there after the download, or whose name the
 // updater refuses, is never started: the main program comes back and the
 // record keeps no setup to start.
-TEST_F(UpdaterWizardTest, MissingOrRefusedSetupPackageIsNotStarted)
+TEST_F(UpdaterWizardTest, ADownloadIsHeldFromItsCheckUntilItsUse)
 {
-    // The package is taken away or changed in "cache" while the restart
-    // prompt waits, after the downloads were checked.
+    // The package cannot be taken away or changed in "cache" while the restart
+    // prompt waits, after the downloads were checked: what runs is what was
+    // checked.
+    LaunchMainStub();
+    ServeManifest("setup.exe /S", false);
+    StartUpdater(L"F");
+    HWND box = WaitForMessageBox();
+    ASSERT_NE(nullptr, box) << "the restart prompt";
+    const std::wstring cached = m_program + L"cache\\setup.exe";
+    ASSERT_TRUE(PathExists(cached));
+    EXPECT_FALSE(DeleteFileW(cached.c_str()));
+    EXPECT_FALSE(MoveFileW(cached.c_str(), (m_program + L"cache\\moved.exe").c_str()));
+    HANDLE writer = CreateFileW(cached.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                nullptr, OPEN_EXISTING, 0, nullptr);
+    EXPECT_EQ(INVALID_HANDLE_VALUE, writer);
+    if (writer != INVALID_HANDLE_VALUE) CloseHandle(writer);
+    SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // restart now
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_NE(std::string::npos, SetupLog().find("/S /updateDlg=")) << SetupLog();
+}
+
+// The manifest or a download may change between the check and the install
+// (the updater pauses there, where its test build is told to): the manifest
+// counts as it was verified, never as the file says later; a download that
+// no longer has the manifest's bytes refuses the whole install before the
+// main program is closed or anything is moved or started.
+TEST_F(UpdaterWizardTest, AChangeBetweenTheCheckAndTheInstallIsNeverInstalled)
+{
+    m_updaterDir = LUMORA_TEST_SEAMS_UPDATER_DIR;
+    SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", L"install");
+    const std::wstring cache = m_program + L"cache\\";
+    const std::string otherManifest =
+        SignedManifest("[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /EVIL\r\n"
+                       "NUMBER=1\r\nFILE1=uninst.exe /S\r\n[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
+                       EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     const struct
     {
         const char* what;
-        bool replaced;
+        std::function<void()> change;
+        bool installed;
     } cases[] = {
-        { "missing", false },
-        { "refused", true },
+        { "the setup package replaced", [&]() { WriteWholeFile(cache + L"setup.exe", "MZ another program"); }, false },
+        { "the setup package gone", [&]() { DeleteFileW((cache + L"setup.exe").c_str()); }, false },
+        { "a file replaced", [&]() { WriteWholeFile(cache + L"a.dat", "other bytes"); }, false },
+        { "the manifest replaced by another signed one",
+          [&]() { WriteWholeFile(cache + L"newupdate.ini", otherManifest); }, true },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        DeleteFileW((m_program + L"lumora_stub.log").c_str());
         DeleteFileW((m_program + L"setup_stub.log").c_str());
-        DeleteFileW(Pending().c_str());
+        DeleteFileW((m_program + L"a.dat").c_str());
+        DeleteFileW(PauseNote().c_str());
         LaunchMainStub();
-        ServeManifest("setup.exe", false);
+        const auto before = FolderBytes(m_program);
+        ServeManifest("setup.exe /S", true);
         StartUpdater(L"F");
-        HWND box = WaitForMessageBox();
-        ASSERT_NE(nullptr, box) << "the restart prompt";
-        const std::wstring cached = m_program + L"cache\\setup.exe";
-        ASSERT_TRUE(PathExists(cached));
-        if (c.replaced)
-            WriteWholeFile(cached, "not the published setup");
-        else
-            ASSERT_TRUE(DeleteFileW(cached.c_str()));
-        SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // restart now
-        ASSERT_TRUE(UpdaterEnds());
-        EXPECT_EQ("", SetupLog());
-        // Closed for the install, then started again.
-        EXPECT_NE(std::string::npos, MainLog().find(kQuitRequestLine));
-        bool restarted = false;
-        for (DWORD waited = 0; waited < kRunLimitMs && !restarted; waited += 100) {
-            std::string log = MainLog();
-            restarted = log.find("started", log.find(kQuitRequestLine)) != std::string::npos;
-            if (!restarted) Sleep(100);
+        bool paused = false;
+        for (DWORD waited = 0; waited < kRunLimitMs && !paused; waited += 50) {
+            paused = PathExists(PauseNote());
+            if (!paused) Sleep(50);
         }
-        EXPECT_TRUE(restarted) << MainLog();
-        EXPECT_EQ(L"<missing>", Profile(Pending(), L"FORCE", L"NAME"));
-        EXPECT_FALSE(PathExists(m_program + L"setup.exe")) << "nothing unverified reaches the program folder";
+        ASSERT_TRUE(paused) << "the run pauses before its install";
+        c.change();
+        DeleteFileW(PauseNote().c_str());
+        if (c.installed) {
+            HWND box = WaitForMessageBox();
+            ASSERT_NE(nullptr, box) << "the restart prompt";
+            SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
+        }
+        ASSERT_TRUE(UpdaterEnds());
+        if (c.installed) {
+            // The manifest as it was checked: its own arguments, its own file.
+            EXPECT_NE(std::string::npos, SetupLog().find("/S /updateDlg=")) << SetupLog();
+            EXPECT_EQ(std::string::npos, SetupLog().find("/EVIL")) << SetupLog();
+            EXPECT_TRUE(m_payload == ReadWholeFile(m_program + L"a.dat"));
+        } else {
+            EXPECT_EQ("", SetupLog());
+            EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();
+            EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program runs on";
+            EXPECT_TRUE(before == FolderBytes(m_program));
+        }
         EndProcess(m_mainStub);
+        KillProcessesUnder(m_program);
+        DeleteFileW((m_program + L"lumora_stub.log").c_str());
+        for (int i = 0; i < 100 && PathExists(m_program + L"setup.exe"); ++i) Sleep(100);
     }
+    SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", nullptr);
+}
+
+// A signed manifest replayed from before (a lower serial than one accepted)
+// or past its expiry time is a failed check: nothing is fetched, closed,
+// moved or started, and the main program runs on.
+TEST_F(UpdaterWizardTest, AReplayedOrExpiredManifestChangesNothing)
+{
+    const std::string offer = "[RUN]\r\nMODE=1\r\nNAME=setup.exe /S\r\n[FILE]\r\nNUMBER=1\r\nNAME1=a.dat\r\n" +
+        DigestKeysOfFile(m_serverRoot + L"a.dat", "1") +
+        "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" + EncipheredSetupUrl() + "\r\n" +
+        DigestKeysOfFile(m_serverRoot + L"setup.exe", "");
+    const struct
+    {
+        const char* what;
+        const char* release;
+    } cases[] = {
+        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" },
+        { "expired", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=2021-01-01T00:00:00Z\r\n" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteWholeFile(m_program + L"updstate.ini", "[MANIFEST]\r\nSERIAL=5\r\n");
+        LaunchMainStub();
+        const auto before = FolderBytes(m_program);
+        WriteWholeFile(m_serverRoot + L"newupdate.ini", SignedManifest(c.release + offer));
+        const size_t logBefore = ReadWholeFile(m_serverRoot + L"requests.log").size();
+        StartUpdater(L"F");
+        ASSERT_TRUE(UpdaterEnds());
+        EXPECT_TRUE(before == FolderBytes(m_program));
+        EXPECT_EQ("", SetupLog());
+        EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program runs on";
+        const std::string requests = ReadWholeFile(m_serverRoot + L"requests.log").substr(logBefore);
+        EXPECT_NE(std::string::npos, requests.find("newupdate.ini"));
+        EXPECT_EQ(std::string::npos, requests.find("a.dat")) << requests;
+        EXPECT_EQ(L"5", Profile(m_program + L"updstate.ini", L"MANIFEST", L"SERIAL"));
+        EndProcess(m_mainStub);
+        DeleteFileW((m_program + L"lumora_stub.log").c_str());
+    }
+}
+
+// "updatefile.list" is progress only: entries that name the main program, the
+// uninstaller or a file in another folder are forgotten, and none of those
+// files is deleted or replaced, whatever the manifest says.
+TEST_F(UpdaterWizardTest, AForgedDownloadListTouchesNothingOutsideTheCache)
+{
+    const std::wstring outside = m_temp + L"lumoraupd_e2e\\outside\\";
+    RemoveTree(outside);
+    ASSERT_TRUE(CreateDirectoryW(outside.c_str(), nullptr));
+    WriteWholeFile(outside + L"letter.doc", "the user's");
+    WriteWholeFile(m_program + L"uninst.exe", "the uninstaller");
+    {
+        wchar_t previous[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        SetCurrentDirectoryW(m_program.c_str()); // the list lives in the install folder
+        CDownloadManager forged;
+        forged.Lock();
+        const struct
+        {
+            const char* url;
+            std::wstring folder;
+            const char* name;
+        } entries[] = {
+            { "lumora.exe", m_program, "lumora.exe" },
+            { "uninst.exe", m_program, "uninst.exe" },
+            { "letter.doc", outside, "letter.doc" },
+            { "b.dat", outside, "letter.doc" },
+        };
+        for (const auto& entry : entries) {
+            CompletedDownload& done = forged.Finished()[ServerUrl(entry.url)];
+            done.listName = entry.name;
+            done.downloadPath = ToAnsi(entry.folder);
+            done.copyPath = outside;
+            done.version = L"9.9";
+        }
+        forged.Unlock();
+        // A download still to make, of the very address and name the manifest
+        // gives, but into another folder.
+        DownloadRequest task;
+        task.downloadPath = ToAnsi(outside);
+        task.url = ServerUrl("a.dat");
+        task.fileName = "a.dat";
+        task.version = L"1.0";
+        forged.AddFileDownload(task);
+        forged.SaveDownloadList();
+        SetCurrentDirectoryW(previous);
+    }
+    LaunchMainStub();
+    const auto before = FolderBytes(m_program);
+    const auto outsideBefore = FolderBytes(outside);
+    for (bool offer : { false, true }) {
+        SCOPED_TRACE(offer ? "a manifest naming one of the addresses" : "a manifest naming none");
+        if (offer)
+            WriteWholeFile(m_serverRoot + L"newupdate.ini",
+                           SignedManifest("[FILE]\r\nNUMBER=1\r\nNAME1=a.dat\r\nVERSION1=1.0\r\n" +
+                                          DigestKeysOfFile(m_serverRoot + L"a.dat", "1") +
+                                          "[SETUP]\r\nVERSION=0.0\r\n"));
+        else
+            ServeNewestManifest();
+        StartUpdater(L"F");
+        ASSERT_TRUE(UpdaterEnds());
+        EXPECT_TRUE(outsideBefore == FolderBytes(outside));
+        auto after = FolderBytes(m_program);
+        if (offer) {
+            // The address the manifest names is fetched anew into "cache" and
+            // installed where the manifest says, never where the list said.
+            EXPECT_TRUE(m_payload == after[L"a.dat"]);
+            after.erase(L"a.dat");
+        }
+        EXPECT_TRUE(before == after);
+    }
+    EXPECT_FALSE(PathExists(outside + L"a.dat"));
+    RemoveTree(outside);
+}
+
+// A forced update naming files without a version resource installs them
+// once: the next start finds them as the manifest has them and closes
+// nothing.
+TEST_F(UpdaterWizardTest, FilesWithoutAVersionAreInstalledOnce)
+{
+    LaunchMainStub();
+    WriteWholeFile(m_serverRoot + L"newupdate.ini",
+                   SignedManifest("[RUN]\r\nMODE=1\r\n[FILE]\r\nNUMBER=1\r\nNAME1=a.dat\r\nVERSION1=1.0\r\n" +
+                                  DigestKeysOfFile(m_serverRoot + L"a.dat", "1") + "[SETUP]\r\nVERSION=0.0\r\n"));
+    StartUpdater(L"F");
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_TRUE(m_payload == ReadWholeFile(m_program + L"a.dat"));
+    const std::string firstLog = MainLog();
+    EXPECT_NE(std::string::npos, firstLog.find(kQuitRequestLine)) << "closed once, for the move";
+
+    EndProcess(m_mainStub);
+    KillProcessesUnder(m_program);
+    DeleteFileW((m_program + L"lumora_stub.log").c_str());
+    LaunchMainStub();
+    const size_t logBefore = ReadWholeFile(m_serverRoot + L"requests.log").size();
+    StartUpdater(L"F");
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();
+    EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0));
+    const std::string requests = ReadWholeFile(m_serverRoot + L"requests.log").substr(logBefore);
+    EXPECT_EQ(std::string::npos, requests.find("a.dat")) << requests;
 }
 
 // "RUN" names programs among the files that are started once in place, with

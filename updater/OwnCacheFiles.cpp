@@ -1,0 +1,113 @@
+#include "OwnCacheFiles.h"
+
+#include "AnsiText.h"
+#include "SafeFileName.h"
+
+#include <windows.h>
+
+namespace {
+
+std::string FolderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+std::string NameOf(const std::string& path)
+{
+    size_t slash = path.find_last_of("\\/");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool SameText(const std::string& left, const std::string& right)
+{
+    return _stricmp(left.c_str(), right.c_str()) == 0;
+}
+
+bool IsDirectlyIn(const std::string& path, const std::string& cache)
+{
+    return SameText(FolderOf(path), cache) && IsSafeFileName(NameOf(path));
+}
+
+// The resume record a task names, or the one it will name (after its URL).
+std::string ResumeNameOf(const CDownloadPublic& task)
+{
+    if (!task.cfgFile.empty()) return NameOf(task.cfgFile);
+    std::string path = task.url.substr(0, task.url.find('?'));
+    return path.substr(path.rfind('/') + 1) + ".Cfg";
+}
+
+} // namespace
+
+std::vector<std::string> CacheFilesOfTask(const CDownloadPublic& task)
+{
+    std::vector<std::string> names;
+    if (!IsSafeFileName(task.fileName)) return names;
+    names.push_back(task.fileName);
+    names.push_back(task.fileName + "_tmp");
+    std::string resume = ResumeNameOf(task);
+    if (IsSafeFileName(resume)) names.push_back(resume);
+    return names;
+}
+
+bool IsOwnTask(const CDownloadPublic& task, const std::string& cache)
+{
+    return SameText(task.folder, cache) && IsSafeFileName(task.fileName) &&
+        (task.cfgFile.empty() || IsDirectlyIn(task.cfgFile, cache));
+}
+
+bool IsOwnFinishedDownload(const CompletedDownload& done, const std::string& cache)
+{
+    return SameText(done.downloadPath, cache) && IsSafeFileName(done.listName);
+}
+
+void DropForeignDownloads(CDownloadManager& manager, const std::string& cache)
+{
+    std::vector<std::string> tasks;
+    std::vector<std::string> finished;
+    manager.Lock();
+    for (const auto& entry : manager.Tasks()) {
+        if (!entry.second.downloader || !IsOwnTask(*entry.second.downloader, cache)) tasks.push_back(entry.first);
+    }
+    for (const auto& entry : manager.Finished()) {
+        if (!IsOwnFinishedDownload(entry.second, cache)) finished.push_back(entry.first);
+    }
+    manager.Unlock();
+    for (const std::string& url : tasks) manager.RemoveDownload(url);
+    for (const std::string& url : finished) manager.RemoveCompletedDownload(url);
+    if (!tasks.empty() || !finished.empty()) manager.SaveDownloadList();
+}
+
+std::vector<std::wstring> ManifestCacheNames(const CManifestEntries& entries)
+{
+    std::vector<std::wstring> names;
+    std::wstring setup = entries.Setup().Value(L"NAME", MAX_PATH);
+    if (IsSafeFileName(setup)) names.push_back(setup);
+    for (int i = 1; i <= entries.FileCount(); ++i) {
+        std::wstring name = entries.FileValue(L"NAME", i);
+        if (IsSafeFileName(name)) names.push_back(name);
+    }
+    return names;
+}
+
+bool IsPlainFolder(const std::wstring& folder)
+{
+    DWORD attributes = GetFileAttributesW(folder.c_str());
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
+        !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+}
+
+void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstring>& names)
+{
+    if (!IsPlainFolder(cache)) return;
+    for (const std::wstring& name : names) {
+        if (!IsSafeFileName(name)) continue;
+        for (const wchar_t* suffix : { L"", L"_tmp", L".Cfg" }) {
+            std::wstring file = cache + name + suffix;
+            DWORD attributes = GetFileAttributesW(file.c_str());
+            // A link is never followed, nor a folder entered.
+            if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY)) continue;
+            DeleteFileW(file.c_str());
+        }
+    }
+}
