@@ -10,7 +10,10 @@ BOOL RunPluginMessageLoop()
 {
     MSG msg = {};
     BOOL bRet = 0;
-    while ((bRet = ::GetMessageW(&msg, nullptr, 0, 0)) > 0) {
+    while ((bRet = ::GetMessageW(&msg, nullptr, 0, 0)) != 0) {
+        // A message that could not be taken (a negative status for a WM_COPYDATA
+        // of megabytes from another process) ends no page: msg holds the one before.
+        if (bRet < 0) continue;
         if (!CurrentSetupWindow().TranslateKey(msg) && !CWindowManagerUI::PreTranslateAll(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

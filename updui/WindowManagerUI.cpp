@@ -725,7 +725,13 @@ bool CWindowManagerUI::PreHandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam,
 void CWindowManagerUI::MessageLoop()
 {
     MSG msg = {};
-    while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        BOOL got = ::GetMessageW(&msg, nullptr, 0, 0);
+        if (got == 0) return;
+        // A message that could not be taken (Wine answers a WM_COPYDATA of
+        // megabytes from another process with a negative status, not only -1)
+        // ends nothing: msg still holds the one before, which must not run twice.
+        if (got < 0) continue;
         if (!PreTranslateAll(&msg)) {
             ::TranslateMessage(&msg);
             ::DispatchMessageW(&msg);

@@ -81,7 +81,10 @@ UINT CWindowWnd::RunModalLoop()
     MSG msg = {};
     while (::IsWindow(m_hWnd)) {
         BOOL bRet = ::GetMessageW(&msg, nullptr, 0, 0);
-        if (bRet == -1) break; // the queue is unusable: leave instead of spinning on the error
+        // One message could not be taken (a negative status, not only -1, for a
+        // WM_COPYDATA of megabytes): msg still holds the one before, which must
+        // not run twice, and the box stays until it is answered.
+        if (bRet < 0) continue;
         if (bRet == 0) {
             bQuit = true;
             quitCode = msg.wParam;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "HeldPageServer.h"
+#include "HugeCopyData.h"
 #include "LumoraResource.h"
 #include "LumoraProcess.h"
 #include "LumoraProgramSuite.h"
@@ -21,8 +22,6 @@
 #include "cef_stand_in.h"
 
 namespace {
-
-const size_t kHugeBytes = 3000000;
 
 // The page's commands have all run once a stay-on-top change made after them is seen.
 bool PageCallsWork(const LumoraProcess& process, HWND main)
@@ -51,20 +50,6 @@ HWND PageChannelOf(DWORD processId)
         if (owner == processId) return wnd;
     }
     return nullptr;
-}
-
-// Sends the bytes as any local program could. Windows delivers them; Wine
-// cannot take a message that large into the receiving thread, and the sender
-// waits out its time: either way the receiver must go on.
-void SendHugeCopyData(HWND target, ULONG_PTR kind)
-{
-    std::string bytes(kHugeBytes, 'x');
-    COPYDATASTRUCT data = {};
-    data.dwData = kind;
-    data.cbData = static_cast<DWORD>(bytes.size());
-    data.lpData = &bytes[0];
-    DWORD_PTR result = 0;
-    SendMessageTimeoutW(target, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data), SMTO_ABORTIFHUNG, 5000, &result);
 }
 
 // The settings dialog the process shows, or null.

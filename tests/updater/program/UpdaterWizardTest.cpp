@@ -7,6 +7,7 @@
 #include "AnsiText.h"
 #include "DownloadManager.h"
 #include "FileDigest.h"
+#include "HugeCopyData.h"
 #include "SelfRelocation.h"
 #include "StringCipher.h"
 #include "UpdaterCipherKey.h"
@@ -191,6 +192,21 @@ TEST_F(UpdaterWizardTest, EnterAndEscapeCloseTheWizard)
         EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, key, 0));
         EXPECT_TRUE(UpdaterEnds());
     }
+}
+
+// Any local program can send the wizard megabytes of WM_COPYDATA: it does
+// not go away, and still answers the user.
+TEST_F(UpdaterWizardTest, MegabytesOfCopyDataDoNotEndTheWizard)
+{
+    ServeNewestManifest();
+    StartUpdater(L"");
+    HWND wizard = WaitForWizard();
+    ASSERT_NE(nullptr, wizard);
+    ASSERT_TRUE(WaitVisible(wizard));
+    SendHugeCopyData(wizard, 0);
+    EXPECT_TRUE(IsWindow(wizard) && IsWindowVisible(wizard)) << "the wizard went";
+    EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, VK_RETURN, 0));
+    EXPECT_TRUE(UpdaterEnds());
 }
 
 TEST_F(UpdaterWizardTest, SilentRunShowsTheNewVersionAndMinimizesTheMainProgram)
