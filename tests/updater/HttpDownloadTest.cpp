@@ -58,21 +58,6 @@ std::vector<TestServer::Answer> ExactAnswers(const std::string& path)
     return exact;
 }
 
-// The names in a folder (with trailing backslash), "." and ".." left out.
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
-}
-
 // The addresses of WinINet's cache entries that contain `part`.
 std::vector<std::string> CachedUrlsContaining(const std::string& part)
 {
@@ -405,6 +390,45 @@ TEST_F(HttpDownloadTest, StopLeavesOneResumeRecordAndTheRestartContinuesThere)
     auto requests = TestServer::RequestsFor("/files/resume.bin");
     EXPECT_EQ("bytes=" + std::to_string(record.received) + "-" + std::to_string(size - 1), requests.back().range);
     EXPECT_EQ(stamp.validator, requests.back().ifRange);
+}
+
+// Bytes an earlier run left may have changed since their record was written
+// (a power cut loses data the disk had not yet been given): a resumed file
+// whose digest does not match is fetched once more from byte 0, not failed.
+TEST_F(HttpDownloadTest, ResumedBytesThatNoLongerMatchAreFetchedOnceMoreFromZero)
+{
+    const DWORD size = 1 << 20;
+    const std::string content = RandomBytes(size, 6);
+    TestServer::Serve("lost.bin", content);
+    FileDigest digest;
+    digest.size = size;
+    digest.sha256 = ToHex(Sha256Of(content));
+    auto first = MakeDownload(TestServer::Url("/files/lost.bin?rate=1000000"), "lost.bin");
+    first->hasDigest = true;
+    first->expectedDigest = digest;
+    StopMidway(*first, 20);
+    ResumeStamp stamp;
+    const ResumeRecord record = ReadOnlyRecord(m_folder + "lost.bin.Cfg", stamp);
+    ASSERT_GT(record.received, 0u);
+    std::string partial = ReadWholeFile(m_folder + "lost.bin_Tmp");
+    partial[0] = static_cast<char>(~partial[0]);
+    WriteWholeFile(m_folder + "lost.bin_Tmp", partial);
+
+    auto second = MakeDownload(TestServer::Url("/files/lost.bin"), "lost.bin");
+    second->hasDigest = true;
+    second->expectedDigest = digest;
+    ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
+
+    EXPECT_TRUE(content == ReadWholeFile(m_folder + "lost.bin"));
+    std::vector<std::string> ranges;
+    for (const TestServer::Request& request : TestServer::RequestsFor("/files/lost.bin")) {
+        if (request.path == "/files/lost.bin") ranges.push_back(request.range);
+    }
+    const std::vector<std::string> expected = { "bytes=0-0",
+                                                "bytes=" + std::to_string(record.received) + "-" +
+                                                    std::to_string(size - 1),
+                                                "bytes=0-" + std::to_string(size - 1) };
+    EXPECT_EQ(expected, ranges);
 }
 
 // Reads that complete at once (the data is already there) must see a stop
@@ -935,7 +959,8 @@ TEST_F(HttpDownloadTest, NothingIsKeptInTheInternetCache)
     auto file = MakeDownload(TestServer::Url("/files/uncached.bin"), "uncached.bin");
     ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*file).message);
 
-    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining("/files/uncached."));
+    // Entries of earlier runs name other ports.
+    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining(TestServer::Url("/files/uncached.")));
 }
 
 TEST(HttpDownloadProgress, PercentAddsTheStoredPartWithoutOverflow)

@@ -12,7 +12,6 @@
 #include <wincrypt.h>
 
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -39,31 +38,10 @@ struct LoggedRequest
 std::vector<LoggedRequest> AccessLog()
 {
     std::vector<LoggedRequest> found;
-    std::istringstream lines(ReadWholeFile(EnvText("LUMORA_TEST_NGINX_LOG")));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '|')) fields.push_back(field == "-" ? std::string() : field);
+    for (const std::vector<std::string>& fields : NginxLogLines()) {
         if (fields.size() == 5) found.push_back({ fields[0], fields[1], fields[2], fields[3], fields[4] });
     }
     return found;
-}
-
-// The names in a folder (with trailing backslash), "." and ".." left out.
-std::vector<std::string> FolderEntries(const std::string& folder)
-{
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
-    if (search == INVALID_HANDLE_VALUE) return names;
-    do {
-        const std::string name = found.cFileName;
-        if (name != "." && name != "..") names.push_back(name);
-    } while (FindNextFileA(search, &found));
-    FindClose(search);
-    return names;
 }
 
 // The test authority among the user's trusted roots while it lives. Wine's
