@@ -4,6 +4,9 @@
 
 namespace {
 const DWORD kUncached = INTERNET_FLAG_RELOAD | INTERNET_FLAG_NO_CACHE_WRITE | INTERNET_FLAG_PRAGMA_NOCACHE;
+// The probe follows redirects itself, under MayFollow; the ranges go to the
+// address the probe ended at, and a redirect there is an answer refused, not
+// a way around that rule.
 const DWORD kProbeFlags = kUncached | INTERNET_FLAG_NO_AUTO_REDIRECT;
 const DWORD kRangeFlags = kUncached | INTERNET_FLAG_KEEP_CONNECTION | INTERNET_FLAG_NO_AUTO_REDIRECT;
 const char kCommonHeaders[] = "Accept: */*\r\n"
