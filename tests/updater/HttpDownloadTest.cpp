@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <malloc.h>
 #include <cstring>
@@ -45,6 +46,43 @@ std::string CfgBlock(const ResumeStamp* stamp, std::vector<DWORD> words)
     }
     for (DWORD word : words) put(word);
     return bytes;
+}
+
+// The ended answers to requests for exactly this path and query.
+std::vector<TestServer::Answer> ExactAnswers(const std::string& path)
+{
+    std::vector<TestServer::Answer> exact;
+    for (const TestServer::Answer& answer : TestServer::AnswersFor(path)) {
+        if (answer.path == path) exact.push_back(answer);
+    }
+    return exact;
+}
+
+// The addresses of WinINet's cache entries that contain `part`.
+std::vector<std::string> CachedUrlsContaining(const std::string& part)
+{
+    std::vector<std::string> urls;
+    std::vector<char> buffer(4096);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    auto entry = [&]() { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()); };
+    HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+    if (!search && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        buffer.resize(size);
+        search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+    }
+    if (!search) return urls;
+    for (bool more = true; more;) {
+        if (entry()->lpszSourceUrlName && strstr(entry()->lpszSourceUrlName, part.c_str()))
+            urls.push_back(entry()->lpszSourceUrlName);
+        size = static_cast<DWORD>(buffer.size());
+        more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
+        if (!more && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            buffer.resize(size);
+            more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
+        }
+    }
+    FindCloseUrlCache(search);
+    return urls;
 }
 
 class HttpDownloadTest : public ::testing::Test
@@ -134,7 +172,7 @@ TEST_F(HttpDownloadTest, DownloadArrivesByteIdenticalWithOneRange)
     auto requests = TestServer::RequestsFor("/files/plain.bin");
     ASSERT_EQ(2u, requests.size());
     EXPECT_EQ("bytes=0-0", requests[0].range);
-    EXPECT_EQ("bytes=0-300000", requests[1].range);
+    EXPECT_EQ("bytes=0-299999", requests[1].range);
     download->Stop();
 }
 
@@ -219,7 +257,7 @@ TEST_F(HttpDownloadTest, TwoRedirectsAreFollowedAndTheRangeCarriesTheRightRefere
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "moved.bin"));
     auto ranged = TestServer::RequestsFor("/files/moved.bin");
     ASSERT_EQ(4u, ranged.size()); // two redirects, the probe's answer, the range
-    EXPECT_EQ("bytes=0-50000", ranged[3].range);
+    EXPECT_EQ("bytes=0-49999", ranged[3].range);
     EXPECT_EQ(TestServer::Url("/redirect/1/files"), ranged[3].referer);
 }
 
@@ -246,10 +284,12 @@ TEST_F(HttpDownloadTest, ServerFileNameIsNeverUsed)
 }
 
 // A download that carries the manifest's size and SHA-256 ends only with
-// those bytes. A body that differs, or is cut short where the server gives
-// no length and no ranges to notice it, is fetched once more from byte 0 and
-// then fails, leaving no file and no partial file behind.
-TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesIsRetriedOnceThenFails)
+// those bytes, and takes no more than that size. A body that differs, is
+// cut short where the server gives no length and no ranges to notice it, or
+// is longer than the size (announced, or without end), fails after at most
+// one fetch, leaving no file and no partial file behind; an announced length
+// that disagrees is refused before any body.
+TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesFailsAfterOneFetchAtMost)
 {
     const std::string content = RandomBytes(300000, 43);
     TestServer::Serve("pinned.bin", content);
@@ -258,39 +298,59 @@ TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesIsRetriedOnceThenFails)
     right.sha256 = ToHex(Sha256Of(content));
     FileDigest otherBytes = right;
     otherBytes.sha256 = ToHex(Sha256Of(content + "x"));
+    FileDigest shorter;
+    shorter.size = 200000;
+    shorter.sha256 = ToHex(Sha256Of(content.substr(0, shorter.size)));
+    const size_t kProbeOnly = 1, kOneBody = 2;
     struct Case
     {
         const char* what;
         const char* query;
         FileDigest digest;
         bool completes;
+        size_t requests; // 0: not counted
     } cases[] = {
-        { "the right bytes", "", right, true },
-        { "the right bytes without length or ranges", "?ranges=0&nolength=1", right, true },
-        { "other bytes", "", otherBytes, false },
-        { "cut short without length or ranges", "?ranges=0&nolength=1&drop=100000", right, false },
-        { "cut short in chunks", "?ranges=0&chunked=1&drop=100000", right, false },
-        { "cut short with a length and without ranges", "?ranges=0&drop=100000", right, false },
+        { "the right bytes", "", right, true, kOneBody },
+        { "the right bytes without length or ranges", "?ranges=0&nolength=1", right, true, 0 },
+        { "other bytes", "", otherBytes, false, kOneBody },
+        { "cut short without length or ranges", "?ranges=0&nolength=1&drop=100000", right, false, 0 },
+        { "cut short in chunks", "?ranges=0&chunked=1&drop=100000", right, false, 0 },
+        { "cut short with a length and without ranges", "?ranges=0&drop=100000", right, false, 0 },
+        { "a total larger than the size", "", shorter, false, kProbeOnly },
+        { "a length larger than the size", "?ranges=0", shorter, false, kProbeOnly },
+        { "longer than the size without length or ranges", "?ranges=0&nolength=1", shorter, false, kOneBody },
+        { "a body without length and without end", "?endless=1", shorter, false, kOneBody },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        const std::string path = std::string("/files/pinned.bin") + c.query;
         const size_t before = TestServer::RequestsFor("/files/pinned.bin").size();
-        auto download = MakeDownload(TestServer::Url(std::string("/files/pinned.bin") + c.query), "pinned.bin");
+        const size_t answered = ExactAnswers(path).size();
+        auto download = MakeDownload(TestServer::Url(path), "pinned.bin");
         download->hasDigest = true;
         download->expectedDigest = c.digest;
-        PostedMessage done = RunToEnd(*download);
+        PostedMessage done = RunToEndWithin(*download, 60000);
         EXPECT_EQ(c.completes ? WM_DOWNLOAD_COMPLETED : WM_DOWNLOAD_FAILED, done.message);
+        download->Stop();
         EXPECT_EQ(c.completes, PathExists(m_folder + "pinned.bin"));
-        if (c.completes) EXPECT_TRUE(content == ReadWholeFile(m_folder + "pinned.bin"));
+        if (c.completes) {
+            EXPECT_TRUE(content == ReadWholeFile(m_folder + "pinned.bin"));
+        }
         EXPECT_FALSE(PathExists(m_folder + "pinned.bin_Tmp"));
         EXPECT_FALSE(PathExists(m_folder + "pinned.bin.Cfg"));
-        if (!c.completes && std::string(c.what) == "other bytes") {
-            // The probe, the first whole body, and the one fetch from zero.
-            auto requests = TestServer::RequestsFor("/files/pinned.bin");
-            ASSERT_EQ(before + 3, requests.size());
-            EXPECT_EQ("bytes=0-300000", requests[before + 1].range);
-            EXPECT_EQ("bytes=0-300000", requests[before + 2].range);
+        if (c.requests != 0) {
+            EXPECT_EQ(before + c.requests, TestServer::RequestsFor("/files/pinned.bin").size());
         }
+        // What the server could hand over before the engine let go: the
+        // size, and what the sockets hold on the way.
+        std::vector<TestServer::Answer> answers;
+        ASSERT_TRUE(m_recorder.PumpUntil([&]() {
+            answers = ExactAnswers(path);
+            return answers.size() >= answered + std::max<size_t>(c.requests, 1);
+        }));
+        unsigned long long sent = 0;
+        for (size_t i = answered; i < answers.size(); ++i) sent += answers[i].body;
+        EXPECT_LT(sent, 2ull * content.size() + (16ull << 20));
         DeleteFileA((m_folder + "pinned.bin").c_str());
     }
 }
@@ -328,8 +388,47 @@ TEST_F(HttpDownloadTest, StopLeavesOneResumeRecordAndTheRestartContinuesThere)
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "resume.bin"));
     EXPECT_FALSE(PathExists(m_folder + "resume.bin.Cfg"));
     auto requests = TestServer::RequestsFor("/files/resume.bin");
-    EXPECT_EQ("bytes=" + std::to_string(record.received) + "-" + std::to_string(size), requests.back().range);
+    EXPECT_EQ("bytes=" + std::to_string(record.received) + "-" + std::to_string(size - 1), requests.back().range);
     EXPECT_EQ(stamp.validator, requests.back().ifRange);
+}
+
+// Bytes an earlier run left may have changed since their record was written
+// (a power cut loses data the disk had not yet been given): a resumed file
+// whose digest does not match is fetched once more from byte 0, not failed.
+TEST_F(HttpDownloadTest, ResumedBytesThatNoLongerMatchAreFetchedOnceMoreFromZero)
+{
+    const DWORD size = 1 << 20;
+    const std::string content = RandomBytes(size, 6);
+    TestServer::Serve("lost.bin", content);
+    FileDigest digest;
+    digest.size = size;
+    digest.sha256 = ToHex(Sha256Of(content));
+    auto first = MakeDownload(TestServer::Url("/files/lost.bin?rate=1000000"), "lost.bin");
+    first->hasDigest = true;
+    first->expectedDigest = digest;
+    StopMidway(*first, 20);
+    ResumeStamp stamp;
+    const ResumeRecord record = ReadOnlyRecord(m_folder + "lost.bin.Cfg", stamp);
+    ASSERT_GT(record.received, 0u);
+    std::string partial = ReadWholeFile(m_folder + "lost.bin_Tmp");
+    partial[0] = static_cast<char>(~partial[0]);
+    WriteWholeFile(m_folder + "lost.bin_Tmp", partial);
+
+    auto second = MakeDownload(TestServer::Url("/files/lost.bin"), "lost.bin");
+    second->hasDigest = true;
+    second->expectedDigest = digest;
+    ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
+
+    EXPECT_TRUE(content == ReadWholeFile(m_folder + "lost.bin"));
+    std::vector<std::string> ranges;
+    for (const TestServer::Request& request : TestServer::RequestsFor("/files/lost.bin")) {
+        if (request.path == "/files/lost.bin") ranges.push_back(request.range);
+    }
+    const std::vector<std::string> expected = { "bytes=0-0",
+                                                "bytes=" + std::to_string(record.received) + "-" +
+                                                    std::to_string(size - 1),
+                                                "bytes=0-" + std::to_string(size - 1) };
+    EXPECT_EQ(expected, ranges);
 }
 
 // Reads that complete at once (the data is already there) must see a stop
@@ -378,7 +477,7 @@ TEST_F(HttpDownloadTest, StopDuringAFastTransferLeavesAConsistentPartialFileToRe
         EXPECT_EQ(next, std::stoull(range.substr(6, dash - 6)));
         next = std::stoull(range.substr(dash + 1)) + 1;
     }
-    EXPECT_EQ(size + 1ull, next); // the last asks up to the end as the engine counts it
+    EXPECT_EQ(size + 0ull, next); // the last asks up to the file's last byte, not one past
 }
 
 TEST_F(HttpDownloadTest, WithoutAcceptRangesTheRestartBeginsAtZero)
@@ -394,7 +493,7 @@ TEST_F(HttpDownloadTest, WithoutAcceptRangesTheRestartBeginsAtZero)
     ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
 
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "noranges.bin"));
-    EXPECT_EQ("bytes=0-1048576", TestServer::RequestsFor("/files/noranges.bin").back().range);
+    EXPECT_EQ("bytes=0-1048575", TestServer::RequestsFor("/files/noranges.bin").back().range);
 }
 
 // After a stop, servers that answer the continuing range wrongly: a 200 with
@@ -430,7 +529,7 @@ TEST_F(HttpDownloadTest, DroppedConnectionsAreContinuedOrTheDownloadFails)
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "drop.bin"));
     auto requests = TestServer::RequestsFor("/files/drop.bin");
     ASSERT_EQ(5u, requests.size()); // probe, first range, three continuations
-    EXPECT_EQ("bytes=300000-350000", requests[4].range);
+    EXPECT_EQ("bytes=300000-349999", requests[4].range);
 
     // Too many drops for the retries: a failure, never a short file.
     TestServer::Serve("short.bin", RandomBytes(drop * 10, 9));
@@ -500,7 +599,7 @@ TEST_F(HttpDownloadTest, StaleResumeRecordsAndOldPartialFilesAreNotTrusted)
         auto download = MakeDownload(TestServer::Url("/files/stale.bin"), "stale.bin");
         ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*download).message);
         EXPECT_TRUE(content == ReadWholeFile(m_folder + "stale.bin"));
-        EXPECT_EQ("bytes=0-200000", TestServer::RequestsFor("/files/stale.bin").back().range);
+        EXPECT_EQ("bytes=0-199999", TestServer::RequestsFor("/files/stale.bin").back().range);
         DeleteFileA((m_folder + "stale.bin").c_str());
     }
 
@@ -510,7 +609,7 @@ TEST_F(HttpDownloadTest, StaleResumeRecordsAndOldPartialFilesAreNotTrusted)
     auto resumed = MakeDownload(TestServer::Url("/files/stale.bin"), "stale.bin");
     ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*resumed).message);
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "stale.bin"));
-    EXPECT_EQ("bytes=1000-200000", TestServer::RequestsFor("/files/stale.bin").back().range);
+    EXPECT_EQ("bytes=1000-199999", TestServer::RequestsFor("/files/stale.bin").back().range);
     DeleteFileA((m_folder + "stale.bin").c_str());
 
     // No resume records at all, and an old partial file longer than the new one.
@@ -800,6 +899,68 @@ TEST_F(HttpDownloadTest, ManifestDownloadPostsItsOwnMessages)
     PostedMessage failed = m_recorder.WaitForAny({ WM_MANIFEST_PROBED, WM_MANIFEST_FAILED });
     EXPECT_EQ(WM_MANIFEST_FAILED, failed.message);
     EXPECT_EQ(0u, failed.wParam);
+}
+
+// The manifest is never longer than the updater reads: a length beyond that
+// is refused before its body, a body without length and without end stops
+// there, and either way the check fails with nothing left in the folder.
+TEST_F(HttpDownloadTest, AManifestStopsAtItsBound)
+{
+    const std::string tooLong = RandomBytes(CDownloadPublic::kMaxManifestBytes + 1, 44);
+    TestServer::Serve("long.ini", tooLong);
+    TestServer::Serve("short.ini", "[SETUP]\r\nVERSION=1.0\r\n");
+    struct Case
+    {
+        const char* what;
+        const char* path;
+    } cases[] = {
+        { "a length beyond the bound", "/files/long.ini" },
+        { "a body beyond the bound without length", "/files/long.ini?ranges=0&nolength=1" },
+        { "a body without length and without end", "/files/short.ini?endless=1" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t answered = ExactAnswers(c.path).size();
+        auto manifest = MakeDownload(TestServer::Url(c.path));
+        manifest->isInfo = 1;
+        m_recorder.Clear();
+        ASSERT_EQ(0u, manifest->StartProbe());
+        PostedMessage probed = m_recorder.WaitForAny({ WM_MANIFEST_PROBED, WM_MANIFEST_FAILED }, 60000);
+        if (probed.message == WM_MANIFEST_PROBED) {
+            ASSERT_EQ(0u, manifest->StartTransfer());
+            probed = m_recorder.WaitForAny({ WM_MANIFEST_DOWNLOADED, WM_MANIFEST_FAILED }, 60000);
+        }
+        EXPECT_EQ(WM_MANIFEST_FAILED, probed.message);
+        manifest->Stop();
+        manifest.reset();
+        std::vector<TestServer::Answer> answers;
+        ASSERT_TRUE(m_recorder.PumpUntil([&]() {
+            answers = ExactAnswers(c.path);
+            return answers.size() > answered;
+        }));
+        unsigned long long sent = 0;
+        for (size_t i = answered; i < answers.size(); ++i) sent += answers[i].body;
+        EXPECT_LT(sent, 2ull * CDownloadPublic::kMaxManifestBytes + (16ull << 20));
+        EXPECT_EQ(std::vector<std::string>{}, FolderEntries(m_folder));
+    }
+}
+
+// Neither a check nor a download leaves its answers in WinINet's cache.
+TEST_F(HttpDownloadTest, NothingIsKeptInTheInternetCache)
+{
+    TestServer::Serve("uncached.ini", "[SETUP]\r\nVERSION=1.0\r\n");
+    TestServer::Serve("uncached.bin", RandomBytes(100000, 45));
+    auto manifest = MakeDownload(TestServer::Url("/files/uncached.ini"));
+    manifest->isInfo = 1;
+    ASSERT_EQ(0u, manifest->StartProbe());
+    ASSERT_EQ(WM_MANIFEST_PROBED, m_recorder.WaitForAny({ WM_MANIFEST_PROBED, WM_MANIFEST_FAILED }).message);
+    ASSERT_EQ(0u, manifest->StartTransfer());
+    ASSERT_EQ(WM_MANIFEST_DOWNLOADED, m_recorder.WaitForAny({ WM_MANIFEST_DOWNLOADED, WM_MANIFEST_FAILED }).message);
+    auto file = MakeDownload(TestServer::Url("/files/uncached.bin"), "uncached.bin");
+    ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*file).message);
+
+    // Entries of earlier runs name other ports.
+    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining(TestServer::Url("/files/uncached.")));
 }
 
 TEST(HttpDownloadProgress, PercentAddsTheStoredPartWithoutOverflow)

@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -24,16 +23,8 @@ struct LoggedRequest
 
 std::vector<LoggedRequest> NginxLog(const std::string& name)
 {
-    char path[MAX_PATH] = {};
-    GetEnvironmentVariableA("LUMORA_TEST_NGINX_LOG", path, MAX_PATH);
     std::vector<LoggedRequest> found;
-    std::istringstream lines(ReadWholeFile(path));
-    std::string line;
-    while (std::getline(lines, line)) {
-        std::vector<std::string> fields;
-        std::istringstream parts(line);
-        std::string field;
-        while (std::getline(parts, field, '|')) fields.push_back(field == "-" ? std::string() : field);
+    for (const std::vector<std::string>& fields : NginxLogLines()) {
         if (fields.size() != 5 || fields[0].find(name) == std::string::npos) continue;
         found.push_back({ fields[0], fields[1], fields[2], fields[3], std::stoull(fields[4]) });
     }

@@ -121,6 +121,37 @@ std::string TestBinary(const std::string& name)
     return std::string(buffer) + "\\tests\\" + name;
 }
 
+std::vector<std::string> FolderEntries(const std::string& folder)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((folder + "*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        const std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    return names;
+}
+
+std::vector<std::vector<std::string>> NginxLogLines()
+{
+    char path[MAX_PATH] = {};
+    GetEnvironmentVariableA("LUMORA_TEST_NGINX_LOG", path, MAX_PATH);
+    std::vector<std::vector<std::string>> lines;
+    std::istringstream text(ReadWholeFile(std::string(path)));
+    std::string line;
+    while (std::getline(text, line)) {
+        std::vector<std::string> fields;
+        std::istringstream parts(line);
+        std::string field;
+        while (std::getline(parts, field, '|')) fields.push_back(field == "-" ? std::string() : field);
+        lines.push_back(fields);
+    }
+    return lines;
+}
+
 std::string FreshFolder(const std::string& name)
 {
     char buffer[MAX_PATH];

@@ -50,6 +50,11 @@ bool PathExists(const std::string& path);
 std::string TestBinary(const std::string& name);
 // A new empty folder for one test (with trailing backslash).
 std::string FreshFolder(const std::string& name);
+// The names in a folder (with trailing backslash), "." and ".." left out.
+std::vector<std::string> FolderEntries(const std::string& folder);
+// The lines of the nginx access log the test scripts name in
+// LUMORA_TEST_NGINX_LOG, split at "|", a "-" field read as empty.
+std::vector<std::vector<std::string>> NginxLogLines();
 
 // The same for the wide paths of the tests that run the updater program.
 std::string ReadWholeFile(const std::wstring& path);

@@ -25,6 +25,8 @@ engine through one server:
   hangrange=1    answers the probe's one-byte request (Range: bytes=0-0) and
                  holds every other request without an answer
   status=S       answers with status S and a short text body
+  endless=1      answers 200 without a length and ignores Range; the body is
+                 the file over and over, without end, until the client closes
 
 Hostile behaviours, chosen by files beside the served one, because the
 updater's manifest request carries no query of the test's choosing (see the
@@ -178,6 +180,8 @@ class Handler(BaseHTTPRequestHandler):
         return first, min(last, size - 1)
 
     def send_file(self, path):
+        if self.options.get("endless") == "1":
+            return self.send_endless(path)
         size = os.path.getsize(path)
         etag, modified = self.validators(path)
         wanted = self.requested_range(size, etag, modified)
@@ -217,6 +221,21 @@ class Handler(BaseHTTPRequestHandler):
             self.send_header("Content-Length", str(last - first + 1))
         self.end_headers()
         self.send_body(path, first, last - first + 1, chunked)
+
+    def send_endless(self, path):
+        self.send_response(200)
+        self.send_header("Content-Type", "application/octet-stream")
+        self.send_header("Connection", "close")
+        self.close_connection = True
+        self.end_headers()
+        with open(path, "rb") as f:
+            data = f.read() or b"\0"
+        while True:
+            try:
+                self.wfile.write(data)
+            except OSError:
+                return
+            self.body_sent += len(data)
 
     def send_body(self, path, offset, length, chunked=False):
         rate = int(self.options.get("rate", "0"))

@@ -7,11 +7,10 @@
 set -u
 work=$1
 shift
-nginx=$(command -v nginx || echo /usr/sbin/nginx)
-[ -x "$nginx" ] || { echo "nginx is missing (Debian package nginx-light)" >&2; exit 1; }
-rm -rf "$work"
-mkdir -p "$work/root" "$work/prefix/tmp" "$work/prefix/logs"
-windows() { echo "Z:$1" | sed 's|/|\\|g'; }
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=nginx_lib.sh
+. "$here/nginx_lib.sh"
+nginx_prepare "$work"
 
 started=""
 for attempt in 1 2 3 4 5; do
@@ -40,31 +39,11 @@ http {
   }
 }
 CONF
-  "$nginx" -c "$work/prefix/nginx.conf" -p "$work/prefix" >"$work/prefix/logs/stdout.log" 2>&1 &
-  server=$!
-  i=0
-  while [ $i -lt 100 ]; do
-    if ! kill -0 "$server" 2>/dev/null; then break; fi
-    if curl -s --noproxy '*' -o /dev/null --max-time 2 "http://127.0.0.1:$port/"; then started=1; break; fi
-    sleep 0.1
-    i=$((i + 1))
-  done
-  [ -n "$started" ] && break
-  kill "$server" 2>/dev/null
-  wait "$server" 2>/dev/null
+  nginx_try_start "$work" "http://127.0.0.1:$port/" && started=1 && break
 done
-if [ -z "$started" ]; then
-  echo "nginx did not start" >&2
-  cat "$work/prefix/logs/error.log" "$work/prefix/logs/stdout.log" >&2 2>/dev/null
-  exit 1
-fi
-trap 'kill "$server" 2>/dev/null' INT TERM
+[ -n "$started" ] || nginx_fail "$work"
 LUMORA_TEST_HTTP_PORT=$port
 LUMORA_TEST_HTTP_ROOT=$(windows "$work/root")
 LUMORA_TEST_NGINX_LOG=$(windows "$work/prefix/logs/access.log")
 export LUMORA_TEST_HTTP_PORT LUMORA_TEST_HTTP_ROOT LUMORA_TEST_NGINX_LOG
-"$@"
-status=$?
-kill "$server" 2>/dev/null
-wait "$server" 2>/dev/null
-exit $status
+nginx_run "$@"

@@ -54,18 +54,13 @@ DWORD LockFailure()
 
 } // namespace
 
-DWORD WriteFileAtOffset(HANDLE writeLock, const std::string& path, DWORD offset, const void* data, DWORD size)
+DWORD WriteAtOffset(HANDLE file, DWORD offset, const void* data, DWORD size)
 {
-    WriteLockScope scope(writeLock);
-    if (!scope.Held()) return LockFailure();
-    return WriteAt(path, offset, FILE_BEGIN, data, size);
-}
-
-DWORD WriteOpenFileAtOffset(HANDLE writeLock, HANDLE file, DWORD offset, const void* data, DWORD size)
-{
-    WriteLockScope scope(writeLock);
-    if (!scope.Held()) return LockFailure();
-    return WriteOpen(file, offset, FILE_BEGIN, data, size);
+    OVERLAPPED at = {};
+    at.Offset = offset;
+    DWORD written = 0;
+    if (!WriteFile(file, data, size, &written, &at)) return GetLastError();
+    return written == size ? 0 : ERROR_WRITE_FAULT;
 }
 
 HANDLE OpenForWriting(const std::string& path)
@@ -94,11 +89,11 @@ DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void*
         result = GetLastError();
     else if (written != size)
         result = ERROR_WRITE_FAULT;
-    else if (!FlushFileBuffers(file))
-        result = GetLastError();
     CloseHandle(file);
-    if (result == 0 && !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        result = GetLastError();
+    // Nothing is forced to the disk: a flush here also forces out the data
+    // written before it, and costs the transfer its speed (see the engine's
+    // records).
+    if (result == 0 && !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) result = GetLastError();
     if (result != 0) DeleteFileA(fresh.c_str());
     return result;
 }

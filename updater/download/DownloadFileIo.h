@@ -1,24 +1,24 @@
-// File access of the download engine: the partial file is written in place
-// by byte ranges and the resume record file only grows; both are shared by
-// the range threads, so each open-write-close runs under the download's
-// write lock (an auto-reset event).
+// File access of the download engine. The partial file is written in place
+// by byte ranges, each range through a handle of its own and at its own
+// offsets, so those writes need no lock; the resume record file is shared by
+// the range threads, and each change of it runs under the download's write
+// lock (an auto-reset event).
 #pragma once
 
 #include <windows.h>
 
 #include <string>
 
-// Result: 0, or the system error code.
-DWORD WriteFileAtOffset(HANDLE writeLock, const std::string& path, DWORD offset, const void* data, DWORD size);
-// The same on a file the caller keeps open (see OpenForWriting).
-DWORD WriteOpenFileAtOffset(HANDLE writeLock, HANDLE file, DWORD offset, const void* data, DWORD size);
+// Writes at `offset` of a file the caller keeps open (see OpenForWriting),
+// in one call that moves no shared file position. 0 or the system error code.
+DWORD WriteAtOffset(HANDLE file, DWORD offset, const void* data, DWORD size);
 // Opens (or creates) a partial file for writing in place, shared with the
 // other ranges; INVALID_HANDLE_VALUE on failure.
 HANDLE OpenForWriting(const std::string& path);
 DWORD AppendToFile(HANDLE writeLock, const std::string& path, const void* data, DWORD size);
-// Makes `data` the whole file at once: a new file written and flushed beside
-// it takes its place, so a kill at any point leaves the old or the new file
-// whole. 0 or the system error code.
+// Makes `data` the whole file at once: a new file written beside it takes its
+// place, so a kill at any point leaves the old or the new file whole. 0 or
+// the system error code.
 DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void* data, DWORD size);
 // Reads `size` bytes that start `distance` bytes before the end of the file.
 DWORD ReadFromFileEnd(const std::string& path, DWORD distance, void* data, DWORD size);

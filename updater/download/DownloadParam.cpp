@@ -13,7 +13,7 @@ DownloadParam::DownloadParam(WORD kindValue) : kind(kindValue)
 
 char* DownloadParam::Block()
 {
-    if (!m_block) m_block = new char[kBlockSize];
+    if (!m_block) m_block = new char[kReadSize];
     return m_block;
 }
 

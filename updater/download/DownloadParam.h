@@ -29,13 +29,11 @@ class DownloadParam
 {
 public:
     // A read completes only when its buffer is full or the body ends, so the
-    // size is also the step in which progress moves on a slow link.
+    // size is also the step in which progress moves on a slow link. Each
+    // read is written to the file at once: the bytes are copied while they
+    // are still in the processor's cache, which measured faster than
+    // gathering them into larger blocks first.
     static constexpr DWORD kReadSize = 0x10000;
-    // Reads go straight into this block, which is written to the file when
-    // full, so the file is written once per block, not per read. 1 MiB
-    // measured faster here than 8 MiB: smaller writes overlap better with the
-    // page cache's write-back.
-    static constexpr DWORD kBlockSize = 0x100000;
 
     explicit DownloadParam(WORD kind);
 
@@ -71,8 +69,9 @@ public:
     LONG expected = 1;
 
     INTERNET_BUFFERSA readBuffers;
-    // The read block, made on first use; it lives as long as this context, so
-    // a read WinINet completes after a stop still has its memory.
+    // The read buffer (kReadSize), made on first use; it lives as long as
+    // this context, so a read WinINet completes after a stop still has its
+    // memory.
     char* Block();
 
 private:

@@ -124,6 +124,8 @@ public:
     // A read completes when its buffer is full, so a body slower than a read
     // buffer per step is cut as well.
     static const DWORD kStepDeadlineMs = 30000;
+    // The largest manifest the updater reads: its download stops there.
+    static const DWORD kMaxManifestBytes = 1 << 20;
     DWORD stepDeadlineMs = kStepDeadlineMs;
 
 protected:

@@ -1,6 +1,6 @@
 #include "FileDigest.h"
 
-#include <bcrypt.h>
+#include "Sha256Hash.h"
 
 #include <cwctype>
 #include <vector>
@@ -10,47 +10,11 @@ namespace {
 const size_t kReadBlock = 1 << 20;
 const size_t kShaBytes = 32;
 
-// One incremental SHA-256 over CNG; closes its handles when it goes.
-class Sha256
-{
-public:
-    Sha256()
-    {
-        if (BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) {
-            m_algorithm = nullptr;
-            return;
-        }
-        if (BCryptCreateHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0) != 0) m_hash = nullptr;
-    }
-    ~Sha256()
-    {
-        if (m_hash) BCryptDestroyHash(m_hash);
-        if (m_algorithm) BCryptCloseAlgorithmProvider(m_algorithm, 0);
-    }
-    Sha256(const Sha256&) = delete;
-    Sha256& operator=(const Sha256&) = delete;
-
-    bool Add(const void* data, ULONG size)
-    {
-        return m_hash && BCryptHashData(m_hash, static_cast<PUCHAR>(const_cast<void*>(data)), size, 0) == 0;
-    }
-    std::string Finish()
-    {
-        unsigned char out[kShaBytes] = {};
-        if (!m_hash || BCryptFinishHash(m_hash, out, sizeof(out), 0) != 0) return std::string();
-        return std::string(reinterpret_cast<char*>(out), sizeof(out));
-    }
-
-private:
-    BCRYPT_ALG_HANDLE m_algorithm = nullptr;
-    BCRYPT_HASH_HANDLE m_hash = nullptr;
-};
-
 bool DigestOfHandle(HANDLE file, FileDigest& digest)
 {
     LARGE_INTEGER size = {};
     if (!GetFileSizeEx(file, &size) || size.QuadPart > 0xFFFFFFFFll) return false;
-    Sha256 sha;
+    Sha256Hash sha;
     std::vector<char> block(kReadBlock);
     unsigned long long total = 0;
     for (;;) {
@@ -99,7 +63,7 @@ std::string ToHex(const std::string& bytes)
 
 std::string Sha256Of(const std::string& bytes)
 {
-    Sha256 sha;
+    Sha256Hash sha;
     if (!sha.Add(bytes.data(), static_cast<ULONG>(bytes.size()))) return std::string();
     return sha.Finish();
 }

@@ -1,16 +1,19 @@
 // Fetches one URL over HTTP or HTTPS into a file, resumably, with WinINet in
-// asynchronous mode. A probe request learns the final URL (following
-// redirects itself), the length, the server's file name and whether byte
-// ranges are accepted; a worker then runs one thread per byte range, which
-// fetches its range in bounded pieces over one connection and writes into the
-// shared partial file; the worker retries broken ranges, and on a user stop
-// leaves resume records from which the next run continues.
+// asynchronous mode. A probe request (HttpDownloadProbe.cpp) learns the final
+// URL (following the redirects the request policy allows), the length and
+// whether byte ranges are accepted; a worker then runs one thread per byte
+// range (HttpDownloadRange.cpp), which fetches its range in bounded pieces
+// over one connection and writes into the shared partial file; the worker
+// retries broken ranges, and on a user stop leaves resume records from which
+// the next run continues. No body is taken past the length the file may have.
 #pragma once
 
 #include "DeferredClose.h"
 #include "DownloadParam.h"
 #include "DownloadPublic.h"
+#include "RequestPolicy.h"
 #include "ResumeRecordFile.h"
+#include "StreamDigest.h"
 
 #include <atomic>
 #include <vector>
@@ -30,14 +33,20 @@ struct DownloadSegment
     // A body of unknown length ended: the next request asks for what follows
     // it, and only a 416 answer proves that the body really ended there.
     BYTE endToConfirm = 0;
+    // The server's answer can never give the file (a length it may not have,
+    // a range other than the one asked for): no retry.
+    BYTE refused = 0;
+    // Takes the bytes as they are written; null when the file is read at
+    // the end instead.
+    StreamDigest* digest = nullptr;
     HANDLE thread = nullptr;
     HANDLE writeLock = nullptr;
     DWORD start = 0;
     DWORD end = 0; // 0: length unknown, read to the end of the body
     std::atomic<DWORD> received{ 0 };
     std::atomic<DWORD> runReceived{ 0 };
-    // Of `received`, the bytes flushed to the partial file when the last
-    // piece ended: what a resume record may claim while the range runs.
+    // Of `received`, the bytes written when the last piece ended: what a
+    // resume record may claim while the range runs.
     std::atomic<DWORD> stored{ 0 };
     CHttpDownload* owner = nullptr;
 };
@@ -101,6 +110,7 @@ private:
     AsyncWaitResult SendProbeRequest(DownloadParam& param, ProbeRequest& probe);
     static void CloseProbeRequest(ProbeRequest& probe);
     bool ProbeFollowingRedirects(DownloadParam& param, ProbeRequest& probe, bool& stopped);
+    bool FollowRedirect(const std::string& location);
     bool ReadProbeHeaders(HINTERNET handle);
     bool TakeLengthFromContentLength(HINTERNET handle);
     bool TakeLengthFromContentRange(HINTERNET handle);
@@ -114,7 +124,10 @@ private:
     // One pass over every range; true when it failed.
     bool RunTransferOnce();
     void CloseWriteLock();
-    bool PartialFileMatchesDigest() const;
+    bool PartialFileMatchesDigest();
+    // What the file may hold: the manifest's size, the manifest's bound, or
+    // what the engine can count.
+    LengthBound Bound() const;
     void DiscardPartialFile();
     bool PlanResume(const std::string& partial, std::vector<ResumeRecord>& ranges);
     bool LoadResumeRecords(const std::string& partial, std::vector<ResumeRecord>& ranges);
@@ -129,7 +142,7 @@ private:
     // Every range as a record that claims the bytes `held` counts of it.
     std::vector<ResumeRecord> SegmentRecords(std::atomic<DWORD> DownloadSegment::*held);
     DWORD SaveStoredRecords();
-    void RecordPieceStored(DownloadSegment& segment, HANDLE file);
+    void RecordPieceStored(DownloadSegment& segment);
     void FinishTransfer(bool failed);
     void FreeSegments();
     bool PartialFileIsComplete() const;
@@ -146,14 +159,22 @@ private:
     bool CheckRangeResponse(HINTERNET request, DownloadSegment& segment, DWORD& pieceEnd, RangeAnswer& answer);
     bool ReadRangeBody(DownloadParam& param, HINTERNET request, HANDLE file, DownloadSegment& segment, DWORD pieceEnd,
                        const RangeAnswer& answer);
+    bool StoreBytes(DownloadSegment& segment, HANDLE file, DWORD offset, const char* data, DWORD size);
+    static bool Refuse(DownloadSegment& segment);
     bool EndOfUnknownLength(DownloadSegment& segment, const RangeAnswer& answer, DWORD bytes);
     std::string BuildProbeHeaders() const;
-    std::string BuildRangeHeaders(DWORD from, const std::string& last) const;
+    std::string BuildRangeHeaders(DWORD from, DWORD end) const;
     std::string Referrer() const;
     DWORD SumReceived();
 
+    // An error code for failures that leave no system error behind.
+    static DWORD OrInternalError(DWORD error);
+
     // The scheme of the address last cracked is https.
     bool secureUrl = false;
+    // The transfer continued a partial file of an earlier run.
+    bool resumedRun = false;
+    StreamDigest streamDigest;
     // Cut pieces and the session are closed through it, in WinINet's order.
     DeferredClose closer;
 };

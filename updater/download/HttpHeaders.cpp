@@ -1,6 +1,7 @@
 #include "HttpHeaders.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +18,17 @@ bool QueryHeaderA(HINTERNET request, DWORD query, char* buffer, DWORD capacity)
     if (!HttpQueryInfoA(request, query, buffer, &size, nullptr)) return false;
     buffer[std::min(size, capacity - 1)] = '\0';
     return true;
+}
+
+long long QueryContentLength(HINTERNET request)
+{
+    wchar_t text[64] = {};
+    DWORD size = sizeof(text) - sizeof(wchar_t);
+    if (!HttpQueryInfoW(request, HTTP_QUERY_CONTENT_LENGTH, text, &size, nullptr)) return -1;
+    text[std::min<DWORD>(size / sizeof(wchar_t), 63)] = L'\0';
+    // A number too large for the type stays too large, never wraps to "none".
+    const unsigned long long value = _wcstoui64(text, nullptr, 10);
+    return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(value);
 }
 
 bool ParseContentRange(const char* text, DWORD& first, long long& total)

@@ -1,0 +1,49 @@
+# shellcheck shell=sh
+# Sourced by run_with_nginx.sh and run_with_tls_nginx.sh: Debian's nginx on
+# 127.0.0.1 with a configuration, prefix, temporary folders and logs of its
+# own (no daemon, one process) under <work>/prefix.
+#   nginx_prepare WORK        finds nginx; makes WORK/root and WORK/prefix afresh
+#   nginx_try_start WORK URL  starts nginx with WORK/prefix/nginx.conf; true once
+#                             URL answers, else nginx is stopped again
+#   nginx_fail WORK           says nginx did not start, with its logs; exits
+#   nginx_run COMMAND...      runs the command, stops nginx, exits with its status
+#   windows PATH              the Wine path of a host path
+
+windows() { echo "Z:$1" | sed 's|/|\\|g'; }
+
+nginx_prepare() {
+  nginx=$(command -v nginx || echo /usr/sbin/nginx)
+  [ -x "$nginx" ] || { echo "nginx is missing (Debian package nginx-light)" >&2; exit 1; }
+  rm -rf "$1"
+  mkdir -p "$1/root" "$1/prefix/tmp" "$1/prefix/logs"
+}
+
+nginx_try_start() {
+  "$nginx" -c "$1/prefix/nginx.conf" -p "$1/prefix" >"$1/prefix/logs/stdout.log" 2>&1 &
+  server=$!
+  i=0
+  while [ $i -lt 100 ]; do
+    if ! kill -0 "$server" 2>/dev/null; then break; fi
+    if curl -s --noproxy '*' -o /dev/null --max-time 2 "$2"; then return 0; fi
+    sleep 0.1
+    i=$((i + 1))
+  done
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  return 1
+}
+
+nginx_fail() {
+  echo "nginx did not start" >&2
+  cat "$1/prefix/logs/error.log" "$1/prefix/logs/stdout.log" >&2 2>/dev/null
+  exit 1
+}
+
+nginx_run() {
+  trap 'kill "$server" 2>/dev/null' INT TERM
+  "$@"
+  status=$?
+  kill "$server" 2>/dev/null
+  wait "$server" 2>/dev/null
+  exit $status
+}

@@ -1,0 +1,81 @@
+#!/bin/sh
+# Starts Debian's nginx on 127.0.0.1 as the HTTPS update server of the tests,
+# with certificates made for the run (tls_certs.py): one TLS port with a
+# certificate of the test authority for 127.0.0.1 (and localhost), one whose
+# certificate names another host, one whose authority nobody trusts, and one
+# plain HTTP port. All serve the same root. On the good port /tohttp/<path>
+# redirects to <path> on the plain port, /tohost/<path> to <path> on
+# localhost, /samehost/<path> to <path> on the same port. Runs the command
+# with these set, then stops nginx:
+#   LUMORA_TEST_TLS_PORT, LUMORA_TEST_TLS_OTHER_NAME_PORT,
+#   LUMORA_TEST_TLS_UNTRUSTED_PORT, LUMORA_TEST_HTTP_PORT (the plain port),
+#   LUMORA_TEST_HTTP_ROOT, LUMORA_TEST_NGINX_LOG (access log: port|host|uri|range|status),
+#   LUMORA_TEST_TLS_AUTHORITY (the test authority's certificate, DER)
+# usage: run_with_tls_nginx.sh <work folder> <command> [args...]
+set -u
+work=$1
+shift
+here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=nginx_lib.sh
+. "$here/nginx_lib.sh"
+nginx_prepare "$work"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+certs=$work/certs
+python3 "$here/tls_certs.py" "$certs" || { echo "the test certificates could not be made" >&2; exit 1; }
+
+started=""
+for attempt in 1 2 3 4 5; do
+  good=$(free_port); other=$(free_port); stranger=$(free_port); plain=$(free_port)
+  cat >"$work/prefix/nginx.conf" <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+error_log $work/prefix/logs/error.log;
+pid $work/prefix/nginx.pid;
+events { worker_connections 64; }
+http {
+  log_format ports escape=none '\$server_port|\$host|\$uri|\$http_range|\$status';
+  access_log $work/prefix/logs/access.log ports;
+  client_body_temp_path $work/prefix/tmp/body;
+  proxy_temp_path $work/prefix/tmp/proxy;
+  fastcgi_temp_path $work/prefix/tmp/fastcgi;
+  uwsgi_temp_path $work/prefix/tmp/uwsgi;
+  scgi_temp_path $work/prefix/tmp/scgi;
+  default_type application/octet-stream;
+  root $work/root;
+  server {
+    listen 127.0.0.1:$good ssl;
+    ssl_certificate $certs/good.pem;
+    ssl_certificate_key $certs/good.key;
+    location /tohttp/ { rewrite ^/tohttp/(.*)\$ http://127.0.0.1:$plain/\$1 redirect; }
+    location /tohost/ { rewrite ^/tohost/(.*)\$ https://localhost:$good/\$1 redirect; }
+    location /samehost/ { rewrite ^/samehost/(.*)\$ https://127.0.0.1:$good/\$1 redirect; }
+  }
+  server {
+    listen 127.0.0.1:$other ssl;
+    ssl_certificate $certs/other-name.pem;
+    ssl_certificate_key $certs/other-name.key;
+  }
+  server {
+    listen 127.0.0.1:$stranger ssl;
+    ssl_certificate $certs/untrusted.pem;
+    ssl_certificate_key $certs/untrusted.key;
+  }
+  server {
+    listen 127.0.0.1:$plain;
+  }
+}
+CONF
+  nginx_try_start "$work" "http://127.0.0.1:$plain/" && started=1 && break
+done
+[ -n "$started" ] || nginx_fail "$work"
+LUMORA_TEST_TLS_PORT=$good
+LUMORA_TEST_TLS_OTHER_NAME_PORT=$other
+LUMORA_TEST_TLS_UNTRUSTED_PORT=$stranger
+LUMORA_TEST_HTTP_PORT=$plain
+LUMORA_TEST_HTTP_ROOT=$(windows "$work/root")
+LUMORA_TEST_NGINX_LOG=$(windows "$work/prefix/logs/access.log")
+LUMORA_TEST_TLS_AUTHORITY=$(windows "$certs/trusted-ca.der")
+export LUMORA_TEST_TLS_PORT LUMORA_TEST_TLS_OTHER_NAME_PORT LUMORA_TEST_TLS_UNTRUSTED_PORT LUMORA_TEST_HTTP_PORT
+export LUMORA_TEST_HTTP_ROOT LUMORA_TEST_NGINX_LOG LUMORA_TEST_TLS_AUTHORITY
+nginx_run "$@"
