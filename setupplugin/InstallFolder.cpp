@@ -5,6 +5,7 @@
 #include <shlobj.h>
 #include <shlwapi.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -25,6 +26,19 @@ std::wstring ParentOf(const std::wstring& path)
 bool SameFolder(const std::wstring& a, const std::wstring& b)
 {
     return !a.empty() && !b.empty() && _wcsicmp(a.c_str(), b.c_str()) == 0;
+}
+
+// What an uninstall of ours leaves in the folder on purpose: the user's choice
+// of portal, which a later install of the same folder uses again.
+const wchar_t* const kUninstallLeftovers[] = { L"portal.ini" };
+
+bool IsUninstallLeftover(const WIN32_FIND_DATAW& found)
+{
+    if ((found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) return false;
+    for (const wchar_t* pstrName : kUninstallLeftovers) {
+        if (_wcsicmp(found.cFileName, pstrName) == 0) return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -55,6 +69,65 @@ bool CInstallFolder::IsEmptyFolder(const std::wstring& folder)
     } while (bEmpty && ::FindNextFileW(hFind, &found));
     ::FindClose(hFind);
     return bEmpty;
+}
+
+bool CInstallFolder::HoldsOnlyUninstallLeftovers(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE) return false;
+    bool bOnly = true;
+    do {
+        if (wcscmp(found.cFileName, L".") == 0 || wcscmp(found.cFileName, L"..") == 0) continue;
+        if (!IsUninstallLeftover(found)) bOnly = false;
+    } while (bOnly && ::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+    return bOnly;
+}
+
+bool CInstallFolder::IsOwnFolder(const std::wstring& folder)
+{
+    DWORD attributes = ::GetFileAttributesW(folder.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        DWORD error = ::GetLastError();
+        return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
+    }
+    // A link leads out of the folder: what lies behind it is not ours to judge.
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) == 0 || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) return false;
+    return IsEmptyFolder(folder) || HoldsInstallation(folder) || HoldsOnlyUninstallLeftovers(folder);
+}
+
+// "Lumora", then "Lumora 2", "Lumora 3": the first that is Lumora's.
+std::wstring CInstallFolder::FreeChildOf(const std::wstring& folder)
+{
+    const std::wstring base = ::PathIsRootW(folder.c_str()) ? folder : folder + L"\\";
+    for (int i = 1; i <= kMaxOwnChildren; i++) {
+        std::wstring child = base + kOwnFolderName;
+        if (i > 1) child += L" " + std::to_wstring(i);
+        if (IsOwnFolder(child)) return child;
+    }
+    return folder;
+}
+
+bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)
+{
+    const std::wstring existing = NearestExisting(folder);
+    if (existing.empty()) return false;
+    wchar_t volume[MAX_PATH] = {};
+    if (!::GetVolumePathNameW(existing.c_str(), volume, MAX_PATH)) return false;
+    DWORD flags = 0;
+    if (!::GetVolumeInformationW(volume, nullptr, 0, nullptr, nullptr, &flags, nullptr, 0)) return false;
+    return (flags & FILE_READ_ONLY_VOLUME) != 0;
+}
+
+std::wstring CInstallFolder::Refusal(const std::wstring& folder)
+{
+    if (folder.empty()) return L"请选择安装目录。";
+    const std::wstring own = WithoutTrailingBackslash(folder);
+    if (::PathIsRootW(own.c_str()) || IsSystemPlace(own) || !IsOwnFolder(own))
+        return L"无法安装到 " + own + L"：该目录中已有其他文件。请选择其他目录。";
+    if (IsOnReadOnlyVolume(own)) return L"无法安装到 " + own + L"：该磁盘是只读的。请选择其他目录。";
+    return std::wstring();
 }
 
 bool CInstallFolder::HoldsInstallation(const std::wstring& folder)
@@ -90,10 +163,7 @@ std::wstring CInstallFolder::Resolve(const std::wstring& chosen)
 {
     if (chosen.empty()) return chosen;
     std::wstring folder = WithoutTrailingBackslash(chosen);
-    if (::PathIsRootW(folder.c_str())) return folder + kOwnFolderName;
-    if (IsSystemPlace(folder)) return folder + L"\\" + kOwnFolderName;
-    if (IsDirectory(folder) && !IsEmptyFolder(folder) && !HoldsInstallation(folder))
-        return folder + L"\\" + kOwnFolderName;
+    if (::PathIsRootW(folder.c_str()) || IsSystemPlace(folder) || !IsOwnFolder(folder)) return FreeChildOf(folder);
     return folder;
 }
 

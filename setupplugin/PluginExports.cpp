@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "FolderPageRestart.h"
+#include "FolderRules.h"
 #include "InstallFolder.h"
+#include "InstallationList.h"
 #include "InstallWnd.h"
 #include "InstallerSubclass.h"
 #include "MainProgramTerminator.h"
@@ -221,7 +223,9 @@ NSIS_PLUGIN_FUNCTION(CheckRoom)
     const std::wstring folder = PopText(stack, stringSize);
     long kib = stack.PopLong();
     ULONGLONG requiredBytes = kib > 0 ? static_cast<ULONGLONG>(kib) * 1024 : kDefaultRequiredFreeBytes;
-    stack.Push(CRoomCheck::FailureText(folder, requiredBytes).c_str());
+    std::wstring refusal = CInstallFolder::Refusal(folder);
+    if (refusal.empty()) refusal = CRoomCheck::FailureText(folder, requiredBytes);
+    stack.Push(refusal.c_str());
 }
 
 NSIS_PLUGIN_FUNCTION(CopyStagedFile)
@@ -239,7 +243,8 @@ NSIS_PLUGIN_FUNCTION(RemoveOwnFiles)
     CNsisStack stack(stackTop, stringSize);
     const std::wstring folder = PopText(stack, stringSize);
     const std::wstring leftForLater = PopText(stack, stringSize);
-    CUninstallCleaner cleaner(folder, leftForLater);
+    const std::wstring knownList = PopText(stack, stringSize);
+    CUninstallCleaner cleaner(folder, leftForLater, knownList);
     cleaner.Run();
     TPluginState& state = PluginState();
     state.uninstallStuckFile = cleaner.StuckFile();
@@ -277,4 +282,73 @@ NSIS_PLUGIN_FUNCTION(UpdateFailed)
 {
     StayLoaded(extra);
     CUpdateProgressRelay::Stop();
+}
+
+NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    std::wstring createdTop;
+    DWORD error = CFolderRules::CreateWithRules(folder, createdTop);
+    stack.Push(createdTop.c_str());
+    stack.Push(error == ERROR_SUCCESS ? L"" : CStagedCopy::ReasonFor(error, folder).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(RemoveEmptyFoldersUpTo)
+{
+    CNsisStack stack(stackTop, stringSize);
+    std::wstring folder = PopText(stack, stringSize);
+    const std::wstring top = PopText(stack, stringSize);
+    if (top.empty() || folder.size() < top.size() || _wcsnicmp(folder.c_str(), top.c_str(), top.size()) != 0) return;
+    while (folder.size() >= top.size() && ::RemoveDirectoryW(folder.c_str())) {
+        size_t cut = folder.find_last_of(L'\\');
+        if (cut == std::wstring::npos) break;
+        folder.erase(cut);
+    }
+}
+
+NSIS_PLUGIN_FUNCTION(RemoveWorkFolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    CUninstallCleaner::RemoveTree(PopText(stack, stringSize));
+}
+
+NSIS_PLUGIN_FUNCTION(WriteFailure)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    long kib = stack.PopLong();
+    stack.Push(CStagedCopy::WhyUnwritable(folder, kib > 0 ? static_cast<ULONGLONG>(kib) * 1024 : 0).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(RememberInstallation)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring version = PopText(stack, stringSize);
+    const std::wstring earlierFolder = PopText(stack, stringSize);
+    const std::wstring earlierVersion = PopText(stack, stringSize);
+    const std::wstring createdTop = PopText(stack, stringSize);
+    stack.Push(CInstallationList::Remember({ folder, version, createdTop }, earlierFolder, earlierVersion) ? L"" : L"1");
+}
+
+NSIS_PLUGIN_FUNCTION(ForgetInstallation)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    std::wstring createdTop;
+    CInstallationList::TInstallation next = CInstallationList::Forget(folder, createdTop);
+    stack.Push(createdTop.c_str());
+    stack.Push(next.version.c_str());
+    stack.Push(next.folder.c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(NewerInstalled)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring version = PopText(stack, stringSize);
+    const std::wstring installed = CInstallationList::VersionOf(folder);
+    bool bNewer = !installed.empty() && CInstallationList::CompareVersions(installed, version) > 0;
+    stack.Push(bNewer ? installed.c_str() : L"");
 }
