@@ -52,8 +52,23 @@ DWORD CFolderRules::CreateWithRules(const std::wstring& folder, std::wstring& cr
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!::CreateDirectoryW(it->c_str(), &attributes)) return ::GetLastError();
         if (createdTop.empty()) createdTop = *it;
+        // Set again by name: a file system that takes no rules at creation
+        // (Wine's) still keeps them.
+        DWORD error = Apply(*it, rules.Get());
+        if (error != ERROR_SUCCESS) return error;
     }
     return ERROR_SUCCESS;
+}
+
+DWORD CFolderRules::Apply(const std::wstring& folder, PSECURITY_DESCRIPTOR pDescriptor)
+{
+    BOOL bPresent = FALSE;
+    BOOL bDefaulted = FALSE;
+    PACL pDacl = nullptr;
+    if (!::GetSecurityDescriptorDacl(pDescriptor, &bPresent, &pDacl, &bDefaulted) || !bPresent) return ::GetLastError();
+    return ::SetNamedSecurityInfoW(const_cast<LPWSTR>(folder.c_str()), SE_FILE_OBJECT,
+                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                                   pDacl, nullptr);
 }
 
 std::wstring CFolderRules::RulesOf(const std::wstring& folder)

@@ -12,8 +12,7 @@ class CFolderRules
 {
 public:
     // Protected from inheritance; the same for the folder and all it will hold.
-    static constexpr const wchar_t* kProgramRules =
-        L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
+    static constexpr const wchar_t* kProgramRules = L"D:PAI(A;OICI;FA;;;SY)(A;OICI;FA;;;BA)(A;OICI;0x1200a9;;;BU)";
 
     // Makes folder and every missing folder above it with those rules.
     // createdTop: the outermost folder made (empty when none was). 0 or the
@@ -21,4 +20,7 @@ public:
     static DWORD CreateWithRules(const std::wstring& folder, std::wstring& createdTop);
     // The folder's access rules as a text of the same form; empty when unread.
     static std::wstring RulesOf(const std::wstring& folder);
+
+private:
+    static DWORD Apply(const std::wstring& folder, PSECURITY_DESCRIPTOR pDescriptor);
 };

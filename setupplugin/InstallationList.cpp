@@ -84,9 +84,10 @@ bool CInstallationList::Write(const std::vector<TInstallation>& list)
 
 void CInstallationList::Drop(std::vector<TInstallation>& list, const std::wstring& folder)
 {
-    list.erase(std::remove_if(list.begin(), list.end(),
-                              [&](const TInstallation& installation) { return SameFolder(installation.folder, folder); }),
-               list.end());
+    list.erase(
+        std::remove_if(list.begin(), list.end(),
+                       [&](const TInstallation& installation) { return SameFolder(installation.folder, folder); }),
+        list.end());
 }
 
 bool CInstallationList::Remember(const TInstallation& installation, const std::wstring& earlierFolder,

@@ -329,7 +329,8 @@ NSIS_PLUGIN_FUNCTION(RememberInstallation)
     const std::wstring earlierFolder = PopText(stack, stringSize);
     const std::wstring earlierVersion = PopText(stack, stringSize);
     const std::wstring createdTop = PopText(stack, stringSize);
-    stack.Push(CInstallationList::Remember({ folder, version, createdTop }, earlierFolder, earlierVersion) ? L"" : L"1");
+    stack.Push(CInstallationList::Remember({ folder, version, createdTop }, earlierFolder, earlierVersion) ? L""
+                                                                                                           : L"1");
 }
 
 NSIS_PLUGIN_FUNCTION(ForgetInstallation)

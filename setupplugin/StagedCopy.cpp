@@ -17,7 +17,8 @@ std::wstring CStagedCopy::ReasonFor(DWORD error, const std::wstring& target)
 {
     switch (error) {
     case ERROR_WRITE_PROTECT: return L"无法写入 " + target + L"：该磁盘是只读的。请选择其他目录。";
-    case ERROR_ACCESS_DENIED: return L"无法写入 " + target + L"：没有写入该目录的权限。请选择其他目录，或以管理员身份运行安装程序。";
+    case ERROR_ACCESS_DENIED:
+        return L"无法写入 " + target + L"：没有写入该目录的权限。请选择其他目录，或以管理员身份运行安装程序。";
     case ERROR_DISK_FULL:
     case ERROR_HANDLE_DISK_FULL: return L"磁盘空间不足，无法写入 " + target + L"。请选择其他目录。";
     case ERROR_SHARING_VIOLATION:

@@ -238,7 +238,7 @@ void CUninstallCleaner::RemoveTree(const std::wstring& path)
 std::vector<std::wstring> CUninstallCleaner::FilesIn(const std::wstring& relativeFolder, LPCWSTR pstrPattern) const
 {
     std::vector<std::wstring> names;
-    if (PassesThroughLink(relativeFolder + L"\\") ) return names;
+    if (PassesThroughLink(relativeFolder + L"\\")) return names;
     WIN32_FIND_DATAW found = {};
     HANDLE hFind = ::FindFirstFileW((m_folder + L"\\" + relativeFolder + L"\\" + pstrPattern).c_str(), &found);
     if (hFind == INVALID_HANDLE_VALUE) return names;
