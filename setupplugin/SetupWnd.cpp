@@ -24,31 +24,17 @@ bool IsClickableClass(LPCWSTR pstrClass)
     return false;
 }
 
-struct TPromptSearch
-{
-    HWND hOwner;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindOwnedPrompt(HWND hWnd, LPARAM lParam)
-{
-    TPromptSearch* pSearch = reinterpret_cast<TPromptSearch*>(lParam);
-    wchar_t className[16] = {};
-    ::GetClassNameW(hWnd, className, 16);
-    if (wcscmp(className, L"#32770") != 0 || ::GetWindow(hWnd, GW_OWNER) != pSearch->hOwner) return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
 // Controls that Enter and Space press when they have the focus.
 bool IsPressableClass(LPCWSTR pstrClass)
 {
     return wcscmp(pstrClass, L"ButtonUI") == 0 || wcscmp(pstrClass, L"OptionUI") == 0;
 }
 
-// The focus frame: white, two pixels wide, two pixels outside the control.
+// The focus frame: white, two pixels wide, two pixels outside the control, and
+// inside the window (whose corners are cut) where the control meets its edge.
 const COLORREF kFocusMarkColor = RGB(0xFF, 0xFF, 0xFF);
 const int kFocusMarkGap = 3;
+const int kFocusMarkEdge = 2;
 
 // Installer dialog item of its Cancel button.
 const int kInstallerCancelId = IDCANCEL;
@@ -286,8 +272,9 @@ void CSetupWnd::ConfirmClose()
     m_bAsking = false;
     if (state.phase == SetupPhaseWorking || m_bNextHeld) {
         // Cancelling the installer now would stop it between two files and
-        // leave neither the earlier installation nor the new one.
-        if (answer == IDYES && !m_bNextHeld) {
+        // leave neither the earlier installation nor the new one. A Yes given
+        // after the work ended counts as well: the installer leaves then.
+        if (answer == IDYES) {
             state.closeRequested = true;
             // The user wanted out: nothing new is started at the end.
             state.setupFlagAfterRun = 0;
@@ -362,6 +349,10 @@ void CSetupWnd::MarkFocus()
     if (pFocus != nullptr) {
         rcMark = pFocus->GetPos();
         ::InflateRect(&rcMark, kFocusMarkGap, kFocusMarkGap);
+        RECT rcInside = {};
+        ::GetClientRect(m_hWnd, &rcInside);
+        ::InflateRect(&rcInside, -kFocusMarkEdge, -kFocusMarkEdge);
+        ::IntersectRect(&rcMark, &rcMark, &rcInside);
     }
     if (!::EqualRect(&rcMark, &m_rcFocusMark)) {
         if (!::IsRectEmpty(&m_rcFocusMark)) ::InvalidateRect(m_hWnd, &m_rcFocusMark, FALSE);
@@ -393,14 +384,5 @@ bool CSetupWnd::HoldNextWhileAsking()
 {
     if (!m_bAsking) return false;
     m_bNextHeld = true;
-    CloseOpenPrompt();
     return true;
-}
-
-// The prompt is the message box this window owns on this thread.
-void CSetupWnd::CloseOpenPrompt() const
-{
-    TPromptSearch search = { m_hWnd, nullptr };
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedPrompt, reinterpret_cast<LPARAM>(&search));
-    if (search.hFound != nullptr) ::PostMessageW(search.hFound, WM_COMMAND, IDNO, 0);
 }
