@@ -400,7 +400,9 @@ Function TakeInstallFolder
   LumoraPlugin::NewerInstalled "$INSTDIR" "${PRODUCT_VERSION}"
   Pop $0
   StrCmp $0 "" done
-  MessageBox MB_YESNO|MB_ICONEXCLAMATION "$INSTDIR 中已安装较新的 Lumora $0。$\n是否用较早的版本 ${PRODUCT_VERSION} 替换它？" /SD IDNO IDYES done
+  LumoraPlugin::AskYesNo "$INSTDIR 中已安装较新的 Lumora $0。$\n是否用较早的版本 ${PRODUCT_VERSION} 替换它？"
+  Pop $0
+  StrCmp $0 "yes" done
   Push "no"
 done:
 FunctionEnd
@@ -424,7 +426,9 @@ Function OfferEarlierInstallation
   StrCmp $0 "" done
   StrCmp $0 "$INSTDIR" done
   IfFileExists "$0\lumora.exe" 0 done
-  MessageBox MB_YESNO|MB_ICONQUESTION "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。" /SD IDNO IDNO done
+  LumoraPlugin::AskYesNo "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。"
+  Pop $1
+  StrCmp $1 "yes" 0 done
   StrCpy $INSTDIR $0
 done:
 FunctionEnd
@@ -572,8 +576,9 @@ again:
   Goto again
 removed:
   RMDir "$INSTDIR"
-  StrCmp $1 "" +2
+  StrCmp $1 "" quit
   LumoraPlugin::RemoveEmptyFoldersUpTo "$INSTDIR" "$1"
+quit:
   Quit
 done:
 FunctionEnd

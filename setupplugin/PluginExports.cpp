@@ -71,6 +71,12 @@ std::wstring PopText(CNsisStack& stack, int stringSize)
     return text.data();
 }
 
+std::wstring WithoutTrailingBackslash(std::wstring path)
+{
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
+}
+
 // Without a window nothing could clear the run flag: the loop would never end.
 void RunLoopOverSetupWindow()
 {
@@ -297,10 +303,14 @@ NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
 NSIS_PLUGIN_FUNCTION(RemoveEmptyFoldersUpTo)
 {
     CNsisStack stack(stackTop, stringSize);
-    std::wstring folder = PopText(stack, stringSize);
-    const std::wstring top = PopText(stack, stringSize);
+    std::wstring folder = WithoutTrailingBackslash(PopText(stack, stringSize));
+    const std::wstring top = WithoutTrailingBackslash(PopText(stack, stringSize));
     if (top.empty() || folder.size() < top.size() || _wcsnicmp(folder.c_str(), top.c_str(), top.size()) != 0) return;
-    while (folder.size() >= top.size() && ::RemoveDirectoryW(folder.c_str())) {
+    if (folder.size() > top.size() && folder[top.size()] != L'\\') return;
+    // A folder already gone (the installation folder, removed before) is passed.
+    while (folder.size() >= top.size()) {
+        if (!::RemoveDirectoryW(folder.c_str()) && ::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+            break;
         size_t cut = folder.find_last_of(L'\\');
         if (cut == std::wstring::npos) break;
         folder.erase(cut);
@@ -352,4 +362,14 @@ NSIS_PLUGIN_FUNCTION(NewerInstalled)
     const std::wstring installed = CInstallationList::VersionOf(folder);
     bool bNewer = !installed.empty() && CInstallationList::CompareVersions(installed, version) > 0;
     stack.Push(bNewer ? installed.c_str() : L"");
+}
+
+NSIS_PLUGIN_FUNCTION(AskYesNo)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring question = PopText(stack, stringSize);
+    HWND hOwner = CurrentSetupWindow().GetWindowHandle();
+    if (hOwner == nullptr) hOwner = hwndParent;
+    int answer = ::MessageBoxW(hOwner, question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION);
+    stack.Push(answer == IDYES ? L"yes" : L"no");
 }

@@ -84,3 +84,6 @@ NSIS_PLUGIN_FUNCTION(ForgetInstallation);
 // Pops a folder and this installer's version; pushes the version installed
 // there when it is newer, else "".
 NSIS_PLUGIN_FUNCTION(NewerInstalled);
+// Pops a question and asks it in a box of the setup window (the installer's
+// own boxes belong to its hidden window); pushes "yes" or "no".
+NSIS_PLUGIN_FUNCTION(AskYesNo);
