@@ -109,6 +109,20 @@ std::wstring CInstallFolder::FreeChildOf(const std::wstring& folder)
     return folder;
 }
 
+// A file made and gone at once in the nearest existing folder of the target.
+DWORD CInstallFolder::ProbeWrite(const std::wstring& folder)
+{
+    const std::wstring existing = NearestExisting(folder);
+    if (existing.empty()) return ERROR_PATH_NOT_FOUND;
+    const std::wstring probe = WithoutTrailingBackslash(existing) + (::PathIsRootW(existing.c_str()) ? L"" : L"\\") +
+        L"~lumora.probe." + std::to_wstring(::GetCurrentProcessId());
+    HANDLE hProbe = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+    if (hProbe == INVALID_HANDLE_VALUE) return ::GetLastError();
+    ::CloseHandle(hProbe);
+    return ERROR_SUCCESS;
+}
+
 bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)
 {
     const std::wstring existing = NearestExisting(folder);
@@ -127,7 +141,14 @@ std::wstring CInstallFolder::Refusal(const std::wstring& folder)
     if (::PathIsRootW(own.c_str()) || IsSystemPlace(own) || !IsOwnFolder(own))
         return L"无法安装到 " + own + L"：该目录中已有其他文件。请选择其他目录。";
     if (IsOnReadOnlyVolume(own)) return L"无法安装到 " + own + L"：该磁盘是只读的。请选择其他目录。";
-    return std::wstring();
+    // The volume may not say it is read-only (Wine's do not): a folder that
+    // takes no file is refused before the install tries.
+    switch (ProbeWrite(own)) {
+    case ERROR_SUCCESS: return std::wstring();
+    case ERROR_WRITE_PROTECT: return L"无法安装到 " + own + L"：该磁盘是只读的。请选择其他目录。";
+    case ERROR_ACCESS_DENIED: return L"无法安装到 " + own + L"：该位置无法写入（只读或没有权限）。请选择其他目录。";
+    default: return std::wstring();
+    }
 }
 
 bool CInstallFolder::HoldsInstallation(const std::wstring& folder)

@@ -1,4 +1,6 @@
 #pragma once
+#include <windows.h>
+
 #include <string>
 
 // Where an install goes when the user names a folder. Lumora keeps a folder of
@@ -40,6 +42,8 @@ public:
 
 private:
     static std::wstring FreeChildOf(const std::wstring& folder);
+    // 0 when a file can be made where the folder is (or would be), else why not.
+    static DWORD ProbeWrite(const std::wstring& folder);
     static std::wstring WithoutTrailingBackslash(const std::wstring& path);
     static bool IsDirectory(const std::wstring& path);
     static bool IsEmptyFolder(const std::wstring& folder);

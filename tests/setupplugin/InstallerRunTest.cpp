@@ -1907,6 +1907,12 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ::SendInput(2, enter, sizeof(INPUT));
     ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    // The browse button keeps the focus: on past "after run" and "return" to
+    // the install button.
+    shown = driver.Capture(kClient);
+    tab();
+    tab();
+    tab();
     driver.PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
     ExpectCompleteInstallation(kOtherFolder);
