@@ -576,10 +576,29 @@ again:
   Goto again
 removed:
   RMDir "$INSTDIR"
-  StrCmp $1 "" quit
-  LumoraPlugin::RemoveEmptyFoldersUpTo "$INSTDIR" "$1"
-quit:
+  StrCpy $R8 $1
+  Call un.RemoveMadeFolders
   Quit
+done:
+FunctionEnd
+
+; The folders above $INSTDIR its install made, up to and with $R8, each while
+; empty. Script only: a plug-in called from this copy's un.onInit would stay
+; loaded in its temporary folder, which then could not go.
+Function un.RemoveMadeFolders
+  StrCmp $R8 "" done
+  StrLen $R7 $R8
+  StrCpy $R6 "$INSTDIR"
+up:
+  StrCpy $R5 $R6 "" -1
+  StrCmp $R5 "\" 0 +2
+  StrCpy $R6 $R6 -1
+  StrCmp $R6 $R8 done
+  ${un.GetParent} "$R6" $R6
+  StrLen $R5 $R6
+  IntCmp $R5 $R7 0 done
+  RMDir "$R6"
+  IfFileExists "$R6\*.*" done up
 done:
 FunctionEnd
 
@@ -593,9 +612,8 @@ Function un.onUninstSuccess
   Return
 removed:
   RMDir "$INSTDIR"
-  StrCmp $MadeTop "" done
-  LumoraPlugin::RemoveEmptyFoldersUpTo "$INSTDIR" "$MadeTop"
-done:
+  StrCpy $R8 $MadeTop
+  Call un.RemoveMadeFolders
 FunctionEnd
 
 

@@ -236,7 +236,11 @@ void CInstallWnd::ResetCustomPage()
 void CInstallWnd::SetFolder(const std::wstring& folder)
 {
     m_pPath->SetText(folder.c_str());
-    if (m_pQuickPath != nullptr) m_pQuickPath->SetText((L"安装到：" + folder).c_str());
+    m_pPath->Invalidate();
+    if (m_pQuickPath != nullptr) {
+        m_pQuickPath->SetText((L"安装到：" + folder).c_str());
+        m_pQuickPath->Invalidate();
+    }
     CheckFreeSpace();
 }
 

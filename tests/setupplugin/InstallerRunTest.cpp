@@ -1431,6 +1431,16 @@ TEST_F(InstallerRunTest, AnInstallationWhoseEntriesWereTakenGetsThemBack)
     EXPECT_TRUE(CSetupDriver::WaitUntil(
         [&]() { return ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation") == Target(); },
         kUninstallEndMs));
+    // The shortcuts follow the entry, written by the uninstaller's copy that
+    // nobody waits for.
+    EXPECT_TRUE(CSetupDriver::WaitUntil(
+        [&]() {
+            std::wstring program;
+            std::wstring start;
+            ReadShortcut(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk", program, start);
+            return program == Target() + L"\\lumora.exe";
+        },
+        kUninstallEndMs));
     ExpectEntries(Target());
     ExpectCompleteInstallation(Target());
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
@@ -1657,6 +1667,7 @@ TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFre
     OpenInstallWindow(driver, Target());
     driver.Click(kCustomLink.x, kCustomLink.y);
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    const std::vector<COLORREF> field = driver.Capture(kPathField);
     driver.Click(kChangePath.x, kChangePath.y);
     HWND hBrowser = driver.WaitForPrompt();
     ASSERT_NE(hBrowser, nullptr);
@@ -1665,6 +1676,8 @@ TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFre
     driver.AnswerPrompt(hBrowser, IDOK);
     ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    EXPECT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return driver.Capture(kPathField) != field; }, CSetupDriver::kStateWaitMs));
     driver.Shot(L"install-4d-fresh-child");
     ASSERT_TRUE(PressButton(driver, kStart, kStartEdge));
     ASSERT_TRUE(WaitWatchingForStockWindows(
