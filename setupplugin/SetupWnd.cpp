@@ -36,6 +36,15 @@ const COLORREF kFocusMarkColor = RGB(0xFF, 0xFF, 0xFF);
 const int kFocusMarkGap = 3;
 const int kFocusMarkEdge = 2;
 
+// Posted to itself when the focus went to a hidden window.
+const UINT kTakeBackFocusMessage = WM_APP + 0x35;
+
+bool IsHiddenWindowOfThisThread(HWND hWnd)
+{
+    if (hWnd == nullptr || ::GetWindowThreadProcessId(hWnd, nullptr) != ::GetCurrentThreadId()) return false;
+    return !::IsWindowVisible(::GetAncestor(hWnd, GA_ROOT));
+}
+
 // Installer dialog item of its Cancel button.
 const int kInstallerCancelId = IDCANCEL;
 
@@ -109,6 +118,19 @@ LRESULT CSetupWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         // these keys: Esc must still ask.
         if (OnKeyDown(wParam)) return 0;
         break;
+    case WM_KILLFOCUS:
+        // The installer puts the focus on its own hidden window when it goes
+        // to its next page: the user's keys (Esc during the copy) would go
+        // there. The window takes it back once the installer is done with it.
+        if (IsHiddenWindowOfThisThread(reinterpret_cast<HWND>(wParam)))
+            ::PostMessageW(m_hWnd, kTakeBackFocusMessage, 0, 0);
+        break;
+    case kTakeBackFocusMessage:
+        if (::IsWindowVisible(m_hWnd) && IsHiddenWindowOfThisThread(::GetFocus())) {
+            ::SetActiveWindow(m_hWnd);
+            ::SetFocus(m_hWnd);
+        }
+        return 0;
     case WM_CLOSE:
         // Our own close after the user's Yes goes on to destroy the window.
         if (m_bClosing) break;

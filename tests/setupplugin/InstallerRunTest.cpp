@@ -1199,6 +1199,15 @@ TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
         OpenInstallWindow(driver, Target());
         ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
         ASSERT_TRUE(WaitForProgressPage(driver));
+        // The keys a user presses now reach the window, not the installer's
+        // hidden one.
+        EXPECT_TRUE(CSetupDriver::WaitUntil(
+            [&]() {
+                HWND hFocus = driver.FocusedWindow();
+                return hFocus == driver.Window() || ::IsChild(driver.Window(), hFocus);
+            },
+            3000))
+            << "the focus is on a window of the installer's own";
         driver.PressKey(VK_ESCAPE);
         HWND hPrompt = driver.WaitForPrompt();
         ASSERT_NE(hPrompt, nullptr);

@@ -300,3 +300,11 @@ bool CSetupDriver::WaitUntil(const std::function<bool()>& condition, DWORD timeo
         ::Sleep(kPollMs);
     }
 }
+
+HWND CSetupDriver::FocusedWindow() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (m_hWnd == nullptr || !::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hWnd, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
+}
