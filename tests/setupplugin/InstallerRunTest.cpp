@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessRulesProbe.h"
 #include "FolderLink.h"
 #include "FolderRules.h"
 #include "LumoraVersion.h"
@@ -98,24 +99,6 @@ std::wstring SetupExe()
 std::wstring NewerSetupExe()
 {
     return LUMORA_NEWER_SETUP_EXE;
-}
-
-// Whether the file system keeps the access rules given to a folder: Wine
-// keeps none and reads back what the folder's Unix mode allows.
-bool KeepsAccessRules()
-{
-    const std::wstring probe = std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe";
-    const wchar_t kProbeRules[] = L"D:PAI(A;OICI;FA;;;SY)";
-    ::CreateDirectoryW(probe.c_str(), nullptr);
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    bool bKept = false;
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(kProbeRules, SDDL_REVISION_1, &pDescriptor, nullptr)) {
-        bKept = ::SetFileSecurityW(probe.c_str(), DACL_SECURITY_INFORMATION, pDescriptor) &&
-            CFolderRules::RulesOf(probe) == kProbeRules;
-        ::LocalFree(pDescriptor);
-    }
-    ::RemoveDirectoryW(probe.c_str());
-    return bKept;
 }
 
 BOOL CALLBACK CollectIcon(HMODULE hModule, LPCWSTR pType, LPWSTR pName, LONG_PTR lParam)
@@ -651,6 +634,30 @@ TFolderPageLook FolderPageLookOf(const CSetupDriver& driver)
     return { driver.Capture(kPathField), driver.Capture(kAfterRunBox), IsButtonAt(driver, kStartEdge) };
 }
 
+// Walks the window with Tab: each press must move the focus mark, so the
+// window looks different after it.
+class CTabWalker
+{
+public:
+    explicit CTabWalker(const CSetupDriver& driver) : m_driver(driver) { Look(); }
+
+    void Tab()
+    {
+        m_driver.PressKey(VK_TAB);
+        EXPECT_TRUE(
+            CSetupDriver::WaitUntil([&]() { return m_driver.Capture(kClient) != m_shown; }, CSetupDriver::kStateWaitMs))
+            << "the focus moved without a mark";
+        Look();
+    }
+    // What the window shows now is the look the next Tab must change.
+    void Look() { m_shown = m_driver.Capture(kClient); }
+
+private:
+    static constexpr RECT kClient = { 0, 0, 550, 359 };
+    const CSetupDriver& m_driver;
+    std::vector<COLORREF> m_shown;
+};
+
 class InstallerRunTest : public ::testing::Test
 {
 protected:
@@ -1058,23 +1065,15 @@ TEST_F(InstallerRunTest, KeyboardWalksPressesAndAsksToClose)
 {
     CSetupDriver driver;
     OpenInstallWindow(driver, Target());
-    const RECT kClient = { 0, 0, 550, 359 };
-    std::vector<COLORREF> shown = driver.Capture(kClient);
-    // Each Tab moves the mark: the window looks different after it.
-    auto tab = [&]() {
-        driver.PressKey(VK_TAB);
-        EXPECT_TRUE(
-            CSetupDriver::WaitUntil([&]() { return driver.Capture(kClient) != shown; }, CSetupDriver::kStateWaitMs))
-            << "the focus moved without a mark";
-        shown = driver.Capture(kClient);
-    };
+    CTabWalker walker(driver);
+    auto tab = [&]() { walker.Tab(); };
     // On to the agreement: Space unticks and ticks it.
     tab();
     driver.PressKey(VK_SPACE);
     ASSERT_TRUE(driver.WaitForColor(kQuickInstallEdge.x, kQuickInstallEdge.y, kButtonDisabled));
     driver.PressKey(VK_SPACE);
     ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
-    shown = driver.Capture(kClient);
+    walker.Look();
     // On past the licence and the custom install, round to the close button,
     // whose Enter asks; No keeps the installer.
     tab();
@@ -1085,7 +1084,7 @@ TEST_F(InstallerRunTest, KeyboardWalksPressesAndAsksToClose)
     ASSERT_NE(hPrompt, nullptr);
     driver.AnswerPrompt(hPrompt, IDNO);
     ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hPrompt); }, 10000));
-    shown = driver.Capture(kClient);
+    walker.Look();
     // On to the quick install and the agreement again; Enter there installs
     // (the agreement stays ticked); Enter then leaves the finish page.
     tab();
@@ -1699,8 +1698,10 @@ TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFre
     // "after run": the program's first start, from its own folder.
     EXPECT_TRUE(MainProgramShowsFrom(installed));
     ExpectSameFiles(mine, SnapshotWithout(chosen, L"Lumora 2"));
-    KillAllNamed(L"lumora.exe");
-    KillAllNamed(L"lumoraupd.exe");
+    // The program started the updater, which runs from the folder: both go
+    // before the uninstall, the updater perhaps only on its way when the
+    // program is killed.
+    ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
 
     UninstallByClicks(installed, L"uninstall-fresh-child", true);
     EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(installed); }, kUninstallEndMs));
@@ -1867,7 +1868,8 @@ TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
     for (const std::wstring& folder : { std::wstring(kOtherFolder) + L"\\深", made, target }) {
         const std::wstring rules = CFolderRules::RulesOf(folder);
         std::printf("rules of %ls: %ls\n", folder.c_str(), rules.c_str());
-        if (KeepsAccessRules()) EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
+        if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe"))
+            EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
         EXPECT_FALSE(rules.empty());
     }
     EXPECT_EQ(CFolderRules::RulesOf(kOtherFolder), before);
@@ -1893,15 +1895,8 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ::CreateDirectoryW(kOtherFolder, nullptr);
     CSetupDriver driver;
     OpenInstallWindow(driver, Target());
-    const RECT kClient = { 0, 0, 550, 359 };
-    std::vector<COLORREF> shown = driver.Capture(kClient);
-    auto tab = [&]() {
-        driver.PressKey(VK_TAB);
-        EXPECT_TRUE(
-            CSetupDriver::WaitUntil([&]() { return driver.Capture(kClient) != shown; }, CSetupDriver::kStateWaitMs))
-            << "the focus moved without a mark";
-        shown = driver.Capture(kClient);
-    };
+    CTabWalker walker(driver);
+    auto tab = [&]() { walker.Tab(); };
     // From the quick install: the agreement, the licence, the custom install.
     tab();
     tab();
@@ -1910,7 +1905,7 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     driver.Shot(L"install-13-keyboard-custom-focus");
     driver.PressKey(VK_SPACE);
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
-    shown = driver.Capture(kClient);
+    walker.Look();
     // The custom page: its main button has the focus; round to the browse button.
     tab();
     tab();
@@ -1920,18 +1915,12 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ASSERT_NE(hBrowser, nullptr);
     ASSERT_TRUE(
         CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); }, CSetupDriver::kStateWaitMs));
-    ::SetForegroundWindow(hBrowser);
-    INPUT enter[2] = {};
-    enter[0].type = INPUT_KEYBOARD;
-    enter[0].ki.wVk = VK_RETURN;
-    enter[1] = enter[0];
-    enter[1].ki.dwFlags = KEYEVENTF_KEYUP;
-    ::SendInput(2, enter, sizeof(INPUT));
+    driver.PressKey(VK_RETURN, hBrowser);
     ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
     // The browse button keeps the focus: on past "after run" and "return" to
     // the install button.
-    shown = driver.Capture(kClient);
+    walker.Look();
     tab();
     tab();
     tab();
@@ -1940,8 +1929,10 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ExpectCompleteInstallation(kOtherFolder);
     driver.PressKey(VK_RETURN);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
-    KillAllNamed(L"lumora.exe");
-    KillAllNamed(L"lumoraupd.exe");
+    // The program started the updater, which runs from the folder: both go
+    // before the uninstall, the updater perhaps only on its way when the
+    // program is killed.
+    ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
 
     CSetupDriver uninstaller;
     ASSERT_TRUE(uninstaller.Start(UninstallCommand(kOtherFolder)));

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "AccessRulesProbe.h"
 #include "FolderLink.h"
 #include "FolderRules.h"
 #include "InstallFolder.h"
@@ -172,6 +173,20 @@ TEST_F(OwnFilesTest, ACopyThatCannotWriteSaysWhyAndLeavesNoPart)
     for (DWORD error : { static_cast<DWORD>(ERROR_DISK_FULL), static_cast<DWORD>(ERROR_HANDLE_DISK_FULL) })
         EXPECT_EQ(CStagedCopy::ReasonFor(error, target), L"磁盘空间不足，无法写入 " + target + L"。请选择其他目录。");
     EXPECT_EQ(CStagedCopy::Copy(TempBase() + L"\\no source", target).rfind(L"安装程序的临时文件已丢失", 0), 0u);
+}
+
+// A folder the installer's own writes could not fill (the uninstaller, the
+// list) is described by its real cause: no room is not a lack of rights, a
+// read-only volume is said as such.
+TEST_F(OwnFilesTest, AnUnwritableFolderIsDescribedByItsRealCause)
+{
+    const std::wstring folder = TempBase() + L"\\stage";
+    EXPECT_EQ(CStagedCopy::WhyUnwritable(folder, 1ULL << 60),
+              L"磁盘空间不足，无法写入 " + folder + L"。请选择其他目录。");
+    EXPECT_EQ(CStagedCopy::ReasonFor(ERROR_WRITE_PROTECT, folder).find(L"以管理员身份"), std::wstring::npos);
+    EXPECT_NE(CStagedCopy::ReasonFor(ERROR_WRITE_PROTECT, folder).find(L"只读"), std::wstring::npos);
+    EXPECT_NE(CStagedCopy::ReasonFor(ERROR_ACCESS_DENIED, folder).find(L"权限"), std::wstring::npos);
+    EXPECT_EQ(CStagedCopy::ReasonFor(ERROR_DISK_FULL, folder).find(L"管理员"), std::wstring::npos);
 }
 
 TEST(OwnFilesRules, ListLinesAndDumpNames)
@@ -447,24 +462,6 @@ TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
     RemoveTree(outside);
 }
 
-// Whether this file system keeps the access rules given to a folder as they
-// were given: Wine keeps none, it turns them into the Unix mode of the folder
-// and reads back what that mode allows.
-bool KeepsAccessRules(const std::wstring& probeFolder)
-{
-    const wchar_t kProbeRules[] = L"D:PAI(A;OICI;FA;;;SY)";
-    if (!::CreateDirectoryW(probeFolder.c_str(), nullptr)) return false;
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    bool bKept = false;
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(kProbeRules, SDDL_REVISION_1, &pDescriptor, nullptr)) {
-        bKept = ::SetFileSecurityW(probeFolder.c_str(), DACL_SECURITY_INFORMATION, pDescriptor) &&
-            CFolderRules::RulesOf(probeFolder) == kProbeRules;
-        ::LocalFree(pDescriptor);
-    }
-    ::RemoveDirectoryW(probeFolder.c_str());
-    return bKept;
-}
-
 // Whether any rule of the folder lets someone other than the system, the
 // administrators or the folder's owner change it.
 bool OthersMayChange(const std::wstring& folder)
@@ -500,7 +497,7 @@ TEST_F(OwnFilesTest, FoldersTheInstallMakesGetTheRulesOfProgramFiles)
 {
     const std::wstring existing = TempBase() + L"\\there";
     ASSERT_TRUE(::CreateDirectoryW(existing.c_str(), nullptr));
-    const bool bKeepsRules = KeepsAccessRules(TempBase() + L"\\probe");
+    const bool bKeepsRules = FileSystemKeepsAccessRules(TempBase() + L"\\probe");
     const std::wstring before = CFolderRules::RulesOf(existing);
     const std::wstring target = existing + L"\\made\\deeper\\Lumora";
     std::wstring createdTop;
