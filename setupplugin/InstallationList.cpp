@@ -134,9 +134,9 @@ bool CInstallationList::IsPresent(const std::wstring& folder)
 
 std::wstring CInstallationList::VersionOf(const std::wstring& folder)
 {
-    // A note outlives an installation removed by hand: only one still there counts.
-    DWORD attributes = ::GetFileAttributesW((folder + L"\\lumora.exe").c_str());
-    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) return std::wstring();
+    // A note outlives an installation removed by hand, and a remnant without
+    // its uninstaller is no installation: only one still whole counts.
+    if (!IsPresent(folder)) return std::wstring();
     for (const TInstallation& installation : Read()) {
         if (SameFolder(installation.folder, folder) && !installation.version.empty()) return installation.version;
     }

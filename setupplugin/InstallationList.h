@@ -38,7 +38,8 @@ public:
     // none is). made: what the folder's install made.
     static TInstallation Forget(const std::wstring& folder, std::wstring& made);
     // The version that installed the folder's installation: the list's, or
-    // the version of its lumora.exe; empty when the folder holds none.
+    // the version of its lumora.exe; empty when the folder holds none whole
+    // (its uninstaller and program).
     static std::wstring VersionOf(const std::wstring& folder);
     // <0, 0, >0 as version a is older, the same, newer than b ("1.2.3.4").
     static int CompareVersions(const std::wstring& a, const std::wstring& b);

@@ -1879,6 +1879,43 @@ TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
     EXPECT_TRUE(Exists(kOtherFolder));
 }
 
+BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
+{
+    wchar_t className[16] = {};
+    ::GetClassNameW(hWnd, className, 16);
+    if (_wcsicmp(className, L"Static") != 0) return TRUE;
+    wchar_t text[512] = {};
+    ::GetWindowTextW(hWnd, text, 512);
+    *reinterpret_cast<std::wstring*>(lParam) += text;
+    return TRUE;
+}
+
+// Closing before the install, over an installation already there: the
+// prompt says that installation stays, not that Lumora is not installed.
+TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const TFolderSnapshot before = SnapshotOf(Target());
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    HWND hPrompt = ClickCloseForPrompt(driver);
+    ASSERT_NE(hPrompt, nullptr);
+    std::wstring text;
+    CSetupDriver::WaitUntil(
+        [&]() {
+            text.clear();
+            ::EnumChildWindows(hPrompt, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
+            return !text.empty();
+        },
+        CSetupDriver::kStateWaitMs);
+    EXPECT_NE(text.find(L"已安装的 Lumora 保持不变"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_EQ(text.find(L"尚未安装"), std::wstring::npos) << testing::PrintToString(text);
+    driver.Shot(L"install-0b-close-prompt-over-installation");
+    driver.AnswerPrompt(hPrompt, IDYES);
+    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    ExpectSameFiles(before, SnapshotOf(Target()));
+}
+
 // The setup program and the uninstaller carry our own icons, image for image.
 TEST_F(InstallerRunTest, TheSetupProgramAndTheUninstallerCarryOurIcons)
 {

@@ -555,10 +555,13 @@ TEST_F(InstallationListTest, TheEntriesGoToTheInstallationInstalledLastOfThoseLe
     ASSERT_TRUE(CInstallationList::Remember({ b, L"1.0.0.4", L"" }, d, L"1.0.0.2"));
     EXPECT_EQ(CInstallationList::VersionOf(b), L"1.0.0.4");
     EXPECT_EQ(CInstallationList::VersionOf(c), L"1.0.0.3");
-    // A folder whose program went by hand has no version, whatever the note says.
-    ::DeleteFileW((a + L"\\lumora.exe").c_str());
-    EXPECT_EQ(CInstallationList::VersionOf(a), L"");
-    Put(a + L"\\lumora.exe", "p");
+    // A folder whose program or uninstaller went by hand has no version,
+    // whatever the note says.
+    for (const wchar_t* pstrName : { L"\\lumora.exe", L"\\uninst.exe" }) {
+        ::DeleteFileW((a + pstrName).c_str());
+        EXPECT_EQ(CInstallationList::VersionOf(a), L"") << testing::PrintToString(std::wstring(pstrName));
+        Put(a + pstrName, "p");
+    }
 
     std::wstring made;
     CInstallationList::TInstallation next = CInstallationList::Forget(b, made);
