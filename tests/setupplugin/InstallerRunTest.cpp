@@ -489,6 +489,19 @@ bool SelectInBrowser(HWND hBrowser, const std::wstring& folderOfC)
         BrowserSelection(hBrowser) == TreeItemText(hTree, hDrive) + L"|" + folderOfC;
 }
 
+// Opens the folder browser with the browse button, chooses a folder of C:
+// there and confirms it, by clicks.
+void ChooseInBrowser(const CSetupDriver& driver, const std::wstring& folderOfC)
+{
+    driver.Click(kChangePath.x, kChangePath.y);
+    HWND hBrowser = driver.WaitForPrompt();
+    ASSERT_NE(hBrowser, nullptr);
+    ASSERT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, folderOfC); }, CSetupDriver::kStateWaitMs));
+    driver.AnswerPrompt(hBrowser, IDOK);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+}
+
 bool IsButtonAt(const CSetupDriver& driver, TPoint pt)
 {
     COLORREF color = driver.PixelAt(pt.x, pt.y);
@@ -1594,13 +1607,7 @@ TEST_F(InstallerDriveTest, ChoosingAnotherFolderAfterAFailureInstallsThere)
     EXPECT_TRUE(shown.field == fresh.field) << "the field does not show the folder chosen before";
     EXPECT_TRUE(shown.afterRun != ticked) << "\"after run\" is ticked again";
 
-    again.Click(kChangePath.x, kChangePath.y);
-    HWND hBrowser = again.WaitForPrompt();
-    ASSERT_NE(hBrowser, nullptr);
-    ASSERT_TRUE(
-        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); }, CSetupDriver::kStateWaitMs));
-    again.AnswerPrompt(hBrowser, IDOK);
-    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+    ChooseInBrowser(again, L"LumoraRun");
     ASSERT_TRUE(PressButton(again, kStart, kStartEdge));
     ASSERT_TRUE(WaitForButton(again, kFinishEdge));
     ExpectCompleteInstallation(other);
@@ -1676,13 +1683,7 @@ TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFre
     driver.Click(kCustomLink.x, kCustomLink.y);
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
     const std::vector<COLORREF> field = driver.Capture(kPathField);
-    driver.Click(kChangePath.x, kChangePath.y);
-    HWND hBrowser = driver.WaitForPrompt();
-    ASSERT_NE(hBrowser, nullptr);
-    ASSERT_TRUE(
-        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); }, CSetupDriver::kStateWaitMs));
-    driver.AnswerPrompt(hBrowser, IDOK);
-    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+    ChooseInBrowser(driver, L"LumoraRun");
     ASSERT_TRUE(WaitForButton(driver, kStartEdge));
     EXPECT_TRUE(
         CSetupDriver::WaitUntil([&]() { return driver.Capture(kPathField) != field; }, CSetupDriver::kStateWaitMs));
