@@ -205,6 +205,14 @@ Function StageNewFiles
   Pop $Failure
   Pop $CreatedTop
   StrCmp $Failure "" 0 done
+  ; The work folders are written through and emptied: a link there (to a
+  ; folder of the user's) goes as a link first, or the install stops.
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "${STAGE}"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "${BACKUP}"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
   ClearErrors
   CreateDirectory "$INSTDIR\${STAGE}"
   IfErrors unwritable
@@ -255,6 +263,11 @@ FunctionEnd
 ; $R0 the file, $R1 its folder. Moves the earlier file aside, then the new one
 ; in; does nothing once the install has failed.
 Function SwapIn
+  StrCmp $Failure "" 0 done
+  ; An earlier file moved aside through a linked folder would be a file of
+  ; the user's, deleted with the replaced ones.
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "$R1"
+  Pop $Failure
   StrCmp $Failure "" 0 done
   ClearErrors
   CreateDirectory "$INSTDIR\$R1"

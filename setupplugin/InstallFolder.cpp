@@ -123,6 +123,30 @@ DWORD CInstallFolder::ProbeWrite(const std::wstring& folder)
     return ERROR_SUCCESS;
 }
 
+std::wstring CInstallFolder::TakeOwnSubfolder(const std::wstring& folder, const std::wstring& relative)
+{
+    const std::wstring base = WithoutTrailingBackslash(folder);
+    std::wstring path = base;
+    size_t start = 0;
+    while (start < relative.size()) {
+        size_t end = relative.find(L'\\', start);
+        if (end == std::wstring::npos) end = relative.size();
+        if (end > start) {
+            path += L"\\" + relative.substr(start, end - start);
+            DWORD attributes = ::GetFileAttributesW(path.c_str());
+            bool bLink = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+            if (bLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0) ::RemoveDirectoryW(path.c_str());
+            if (bLink && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) ::DeleteFileW(path.c_str());
+            attributes = ::GetFileAttributesW(path.c_str());
+            if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0)
+                return L"无法安装到 " + base + L"：" + path +
+                    L" 是指向其他位置的链接，无法删除。请删除该链接或选择其他目录。";
+        }
+        start = end + 1;
+    }
+    return std::wstring();
+}
+
 bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)
 {
     const std::wstring existing = NearestExisting(folder);

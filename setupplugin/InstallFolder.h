@@ -37,6 +37,10 @@ public:
 
     // The volume that holds (or would hold) the folder takes no writes.
     static bool IsOnReadOnlyVolume(const std::wstring& folder);
+    // Makes the path relative inside folder safe for the install to write
+    // through: a part of it that is a link is removed as a link (never
+    // entered). Why it cannot be, in the user's words; empty when it is safe.
+    static std::wstring TakeOwnSubfolder(const std::wstring& folder, const std::wstring& relative);
     // The folder holds nothing but what an uninstall of Lumora keeps.
     static bool HoldsOnlyUninstallLeftovers(const std::wstring& folder);
 

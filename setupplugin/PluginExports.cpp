@@ -373,3 +373,11 @@ NSIS_PLUGIN_FUNCTION(AskYesNo)
     int answer = ::MessageBoxW(hOwner, question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION);
     stack.Push(answer == IDYES ? L"yes" : L"no");
 }
+
+NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring relative = PopText(stack, stringSize);
+    stack.Push(CInstallFolder::TakeOwnSubfolder(folder, relative).c_str());
+}

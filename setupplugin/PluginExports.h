@@ -87,3 +87,7 @@ NSIS_PLUGIN_FUNCTION(NewerInstalled);
 // Pops a question and asks it in a box of the setup window (the installer's
 // own boxes belong to its hidden window); pushes "yes" or "no".
 NSIS_PLUGIN_FUNCTION(AskYesNo);
+// Pops the installation folder and a path relative to it the install writes
+// through; removes every part of it that is a link, as a link; pushes why one
+// could not be removed, or "".
+NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder);

@@ -1204,7 +1204,9 @@ TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
     ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
     for (int answer : { IDNO, IDYES }) {
         SCOPED_TRACE(answer == IDNO ? "no" : "yes");
-        KillAllNamed(L"lumora.exe");
+        // The program "after run" started, and the updater it starts from the
+        // folder, would hold their replaced files in the folder of those.
+        ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
         CHeldFile held = HoldInReplacedFiles();
         ASSERT_TRUE(held.IsHeld());
         CSetupDriver driver;
@@ -1756,6 +1758,42 @@ TEST_F(InstallerRunTest, LinksInTheInstallationAreNeverFollowedByTheUninstall)
     ASSERT_TRUE(CFolderLink::Make(store, outside + L"\\store") && CFolderLink::Make(cache, outside + L"\\cache"));
     EXPECT_EQ(UninstallSilentlyAndWait(Target()), 0u);
     ExpectSameFiles(precious, SnapshotOf(outside));
+}
+
+// A folder of the installation the install writes through (here "skin",
+// whose earlier file it moves aside and deletes) made a link to a folder of
+// the user's: the install never moves or deletes what lies behind it. Where
+// the link can be removed (Windows) it goes as a link and the install goes
+// on; where it cannot (Wine) the install stops with the reason.
+TEST_F(InstallerRunTest, AReinstallNeverWritesThroughALinkedProgramFolder)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const std::wstring outside = std::wstring(kOtherFolder) + L"\\我的皮肤";
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    ::CreateDirectoryW(outside.c_str(), nullptr);
+    WriteText(outside + L"\\skin.sk", "my own skin");
+    WriteText(outside + L"\\notes.txt", "my notes");
+    const TFolderSnapshot mine = SnapshotOf(outside);
+    const std::wstring skin = Target() + L"\\skin";
+    ::DeleteFileW((skin + L"\\skin.sk").c_str());
+    ::RemoveDirectoryW(skin.c_str());
+    struct TLink
+    {
+        std::wstring path;
+        ~TLink() { CFolderLink::Remove(path); }
+    } link = { skin };
+    if (!CFolderLink::Make(skin, outside)) GTEST_SKIP() << "no folder links can be made here";
+
+    const DWORD exitCode = RunSilent(L"/D=" + Target());
+    ExpectSameFiles(mine, SnapshotOf(outside));
+    if (exitCode == 0) {
+        EXPECT_FALSE(CFolderLink::IsLink(skin));
+        ExpectCompleteInstallation(Target());
+    } else {
+        EXPECT_EQ(exitCode, kFailureExitCode);
+        EXPECT_TRUE(CFolderLink::IsLink(skin));
+    }
+    EXPECT_FALSE(Exists(Target() + L"\\~lumora.old"));
 }
 
 // Uninstall keeps portal.ini; the next install of the same folder (clicked,
