@@ -49,8 +49,10 @@ function(lumora_add_installer)
             -DPROGRAM_NSH=${_program_nsh}
             -DPRODUCT_VERSION=${ARG_VERSION}
             -DPUBLISHER=${LUMORA_COMPANY_NAME}
+            -DICON_DIR=${_installer_source}/icons
             ${_installer_source}/lumora.nsi
-    DEPENDS LumoraPlugin ${_installer_source}/lumora.nsi ${_installer_source}/program_files.cmake ${ARG_DEPENDS}
+    DEPENDS LumoraPlugin ${_installer_source}/lumora.nsi ${_installer_source}/program_files.cmake
+            ${_installer_source}/icons/lumora_setup.ico ${_installer_source}/icons/lumora_uninstall.ico ${ARG_DEPENDS}
     COMMENT "${ARG_COMMENT}"
     VERBATIM)
 endfunction()

@@ -4,6 +4,7 @@
 ;          -DSKIN_DIR=<folder of lumora_setup_skin.sk> -DOUT_FILE=<setup.exe>
 ;          -DPROGRAM_NSH=<program_files.nsh made by program_files.cmake>
 ;          -DPRODUCT_VERSION=<a.b.c.d> -DPUBLISHER=<name>
+;          -DICON_DIR=<folder of lumora_setup.ico and lumora_uninstall.ico>
 ; AMD64 makes the x86-64 installer, which loads the x86-64 plug-in.
 ;
 ; Every file is named without a guard: a build that lacks a deliverable or the
@@ -35,9 +36,15 @@ LoadLanguageFile "${NSISDIR}/Contrib/Language files/SimpChinese.nlf"
 !define INSTALLED_LIST "installed.list"
 ; Room taken beyond the program files: the uninstaller, shortcuts, first start.
 !define EXTRA_KB 1024
+; A silent install refused because a newer version is installed in its folder.
+!define DOWNGRADE_EXIT_CODE 3
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
+; Our own icons (made by the build), on the setup program and the uninstaller
+; and so on the uninstall entry and its shortcut.
+Icon "${ICON_DIR}\lumora_setup.ico"
+UninstallIcon "${ICON_DIR}\lumora_uninstall.ico"
 !ifdef AMD64
   InstallDir "$PROGRAMFILES64\Lumora"
 !else
@@ -57,6 +64,8 @@ Var AfterRun
 ; "" while the install goes well; the reason shown to the user once it failed.
 Var Failure
 Var TargetExisted
+; The outermost folder this install made for the target ("" when it was there).
+Var CreatedTop
 ; The folder held an installation before this install began.
 Var HadInstallation
 ; The first file a rollback could not put back; its earlier copy stays in BACKUP.
@@ -137,7 +146,7 @@ Section "Lumora" SecMain
   StrCmp $Failure "" 0 done
   ; Closed only now: the program kept running while the files were unpacked.
   LumoraPlugin::LumoraTerminater
-  RMDir /r "$INSTDIR\${BACKUP}"
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
   !insertmacro LUMORA_INSTALLED_FILES SWAP_IN_FILE
   StrCmp $Failure "" 0 restore
   Call WriteEntries
@@ -151,9 +160,9 @@ restore:
   !insertmacro LUMORA_INSTALLED_FILES RESTORE_FILE
   ; A file that could not be put back still has its earlier copy there.
   StrCmp $Unrestored "" 0 done
-  RMDir /r "$INSTDIR\${BACKUP}"
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
 done:
-  RMDir /r "$INSTDIR\${STAGE}"
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${STAGE}"
   RMDir /r "$PLUGINSDIR\payload"
   StrCmp $Failure "" installed
   LumoraPlugin::UpdateFailed
@@ -187,9 +196,23 @@ FunctionEnd
 
 Function StageNewFiles
   StrCpy $TargetExisted 0
+  StrCpy $CreatedTop ""
   IfFileExists "$INSTDIR\*.*" 0 +2
   StrCpy $TargetExisted 1
-  RMDir /r "$INSTDIR\${STAGE}"
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${STAGE}"
+  ; Made with the access rules of Program Files, wherever it is.
+  LumoraPlugin::CreateInstallFolder "$INSTDIR"
+  Pop $Failure
+  Pop $CreatedTop
+  StrCmp $Failure "" 0 done
+  ; The work folders are written through and emptied: a link there (to a
+  ; folder of the user's) goes as a link first, or the install stops.
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "${STAGE}"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "${BACKUP}"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
   ClearErrors
   CreateDirectory "$INSTDIR\${STAGE}"
   IfErrors unwritable
@@ -213,7 +236,12 @@ Function StageNewFiles
   IfErrors unwritable
   Return
 unwritable:
-  StrCpy $Failure "无法写入 $INSTDIR：请选择其他目录，或以管理员身份运行安装程序。"
+  ; The installer's own writes do not say why: a full volume, a read-only one
+  ; or missing rights are told apart by the plug-in.
+  SectionGetSize ${SecMain} $0
+  IntOp $0 $0 + ${EXTRA_KB}
+  LumoraPlugin::WriteFailure "$INSTDIR" $0
+  Pop $Failure
 done:
 FunctionEnd
 
@@ -235,6 +263,11 @@ FunctionEnd
 ; $R0 the file, $R1 its folder. Moves the earlier file aside, then the new one
 ; in; does nothing once the install has failed.
 Function SwapIn
+  StrCmp $Failure "" 0 done
+  ; An earlier file moved aside through a linked folder would be a file of
+  ; the user's, deleted with the replaced ones.
+  LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "$R1"
+  Pop $Failure
   StrCmp $Failure "" 0 done
   ClearErrors
   CreateDirectory "$INSTDIR\$R1"
@@ -274,7 +307,7 @@ FunctionEnd
 Function RemoveBackup
   StrCpy $0 0
 again:
-  RMDir /r "$INSTDIR\${BACKUP}"
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
   IfFileExists "$INSTDIR\${BACKUP}\*.*" 0 done
   IntOp $0 $0 + 1
   IntCmp $0 20 done
@@ -283,43 +316,54 @@ again:
 done:
 FunctionEnd
 
-; A folder this install created holds nothing after a failure.
+; A folder this install created holds nothing after a failure, and goes with
+; the folders above it that the install made for it.
 Function RemoveEmptyTarget
   StrCmp $TargetExisted 1 done
   RMDir "$INSTDIR\skin"
   RMDir "$INSTDIR\html"
-  RMDir "$INSTDIR"
+  LumoraPlugin::RemoveEmptyFoldersUpTo "$INSTDIR" "$CreatedTop"
 done:
 FunctionEnd
 
-; The entries of the installation in FOLDER, given back to it by an install or
-; uninstall of another folder that had taken them.
-!macro ENTRIES_FOR FOLDER
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation" ""
+; The shortcuts of the installation in FOLDER: each starts in the program
+; folder and shows the icon of the program it starts.
+!macro SHORTCUTS_FOR FOLDER
+  CreateDirectory "$SMPROGRAMS\Lumora"
+  SetOutPath "${FOLDER}"
+  CreateShortCut "$SMPROGRAMS\Lumora\Lumora.lnk" "${FOLDER}\lumora.exe" "" "${FOLDER}\lumora.exe" 0
+  CreateShortCut "$SMPROGRAMS\Lumora\卸载Lumora.lnk" "${FOLDER}\uninst.exe" "_?=${FOLDER}" "${FOLDER}\uninst.exe" 0
+  CreateShortCut "$DESKTOP\Lumora.lnk" "${FOLDER}\lumora.exe" "" "${FOLDER}\lumora.exe" 0
+  ; The current folder must not hold on to the program folder.
+  SetOutPath "$TEMP"
+!macroend
+
+; The entries of the installation in FOLDER of VERSION, given back to it by an
+; install or uninstall of another folder that had taken them.
+!macro ENTRIES_FOR FOLDER VERSION
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${FOLDER}\uninst.exe" _?=${FOLDER}'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${FOLDER}\lumora.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${FOLDER}"
-  CreateDirectory "$SMPROGRAMS\Lumora"
-  CreateShortCut "$SMPROGRAMS\Lumora\Lumora.lnk" "${FOLDER}\lumora.exe"
-  CreateShortCut "$SMPROGRAMS\Lumora\卸载Lumora.lnk" "${FOLDER}\uninst.exe" "_?=${FOLDER}"
-  CreateShortCut "$DESKTOP\Lumora.lnk" "${FOLDER}\lumora.exe"
+  !insertmacro SHORTCUTS_FOR "${FOLDER}"
 !macroend
 
 ; The uninstall entry and the shortcuts are written all or none: a part that
 ; fails takes back what this install wrote, unless the same folder's earlier
 ; installation had them, whose files are put back with them.
 Function WriteEntries
-  ; An installation in another folder whose entries this one takes is named,
-  ; so uninstalling this one gives them back.
+  ; Every installation is noted with its version, so uninstalling the one the
+  ; entries name gives them to the one installed last of the others. An entry
+  ; from before that note names the installation it was written for.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation"
-  StrCmp $0 "$INSTDIR" replaced
-  StrCpy $1 ""
-  IfFileExists "$0\uninst.exe" 0 replaced
-  StrCpy $1 $0
-replaced:
+  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "DisplayVersion"
+  LumoraPlugin::RememberInstallation "$INSTDIR" "${PRODUCT_VERSION}" "$0" "$1" "$CreatedTop"
+  Pop $0
   ClearErrors
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation" "$1"
+  StrCmp $0 "" 0 registry
+  DeleteRegValue HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation"
+  ClearErrors
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${PRODUCT_VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "Publisher" "${PUBLISHER}"
@@ -330,10 +374,7 @@ replaced:
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\lumora.exe"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   IfErrors registry
-  CreateDirectory "$SMPROGRAMS\Lumora"
-  CreateShortCut "$SMPROGRAMS\Lumora\Lumora.lnk" "$INSTDIR\lumora.exe"
-  CreateShortCut "$SMPROGRAMS\Lumora\卸载Lumora.lnk" "$INSTDIR\uninst.exe" "_?=$INSTDIR"
-  CreateShortCut "$DESKTOP\Lumora.lnk" "$INSTDIR\lumora.exe"
+  !insertmacro SHORTCUTS_FOR "$INSTDIR"
   IfErrors shortcuts
   Return
 registry:
@@ -343,6 +384,10 @@ shortcuts:
   StrCpy $Failure "无法创建快捷方式。"
 undo:
   StrCmp $HadInstallation 1 done
+  LumoraPlugin::ForgetInstallation "$INSTDIR"
+  Pop $1
+  Pop $2
+  Pop $0
   StrCmp $1 "" 0 give_back
   DeleteRegKey HKLM "${UNINSTALL_KEY}"
   Delete "$SMPROGRAMS\Lumora\Lumora.lnk"
@@ -351,18 +396,39 @@ undo:
   Delete "$DESKTOP\Lumora.lnk"
   Return
 give_back:
-  !insertmacro ENTRIES_FOR "$1"
+  !insertmacro ENTRIES_FOR "$1" "$2"
 done:
 FunctionEnd
 
 ; Called by the plug-in with the chosen folder on the stack; the page has
 ; shown it as the install will use it. An update stays in the folder of the
 ; installation it replaces.
+; It pushes "no" back when the user chose not to install there after all: the
+; page stays.
 Function TakeInstallFolder
   Pop $0
   StrCmp $UpdateRun "1" done
   StrCpy $INSTDIR $0
   Call OfferEarlierInstallation
+  LumoraPlugin::NewerInstalled "$INSTDIR" "${PRODUCT_VERSION}"
+  Pop $0
+  StrCmp $0 "" done
+  LumoraPlugin::AskYesNo "$INSTDIR 中已安装较新的 Lumora $0。$\n是否用较早的版本 ${PRODUCT_VERSION} 替换它？"
+  Pop $0
+  StrCmp $0 "yes" done
+  Push "no"
+done:
+FunctionEnd
+
+; A silent install does not replace a newer version: it ends with its own
+; exit code, before anything is written.
+Function RefuseSilentDowngrade
+  IfSilent 0 done
+  LumoraPlugin::NewerInstalled "$INSTDIR" "${PRODUCT_VERSION}"
+  Pop $0
+  StrCmp $0 "" done
+  SetErrorLevel ${DOWNGRADE_EXIT_CODE}
+  Quit
 done:
 FunctionEnd
 
@@ -373,7 +439,9 @@ Function OfferEarlierInstallation
   StrCmp $0 "" done
   StrCmp $0 "$INSTDIR" done
   IfFileExists "$0\lumora.exe" 0 done
-  MessageBox MB_YESNO|MB_ICONQUESTION "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。" /SD IDNO IDNO done
+  LumoraPlugin::AskYesNo "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。"
+  Pop $1
+  StrCmp $1 "yes" 0 done
   StrCpy $INSTDIR $0
 done:
 FunctionEnd
@@ -384,6 +452,7 @@ Function .onInit
   ; A folder named with /D goes by the rule the folder browser follows.
   LumoraPlugin::ResolveFolder "$INSTDIR"
   Pop $INSTDIR
+  Call RefuseSilentDowngrade
   ; Started again by a failed install to choose another folder.
   ${GetParameters} $0
   ClearErrors
@@ -498,14 +567,17 @@ FunctionEnd
 ; "uninst.exe" while the uninstaller runs from the installation folder; its own
 ; file goes once the work has succeeded and this process ends.
 Var RunsInPlace
+; The outermost folder the install made for this installation ("" when the
+; folder was there before): it goes with the folder when empty.
+Var MadeTop
 
-; Started with /REMOVEUNINSTALLER by an uninstaller that ran in its folder, this
+; Started with /REMOVEUNINSTALLER=<outermost folder made> by an uninstaller that ran in its folder, this
 ; copy (run from the temporary folder) waits for that one to end, then removes
 ; its file and the folder, when nothing else is left in it.
 Function un.onInit
   ${GetParameters} $0
   ClearErrors
-  ${GetOptions} $0 "/REMOVEUNINSTALLER" $1
+  ${GetOptions} $0 "/REMOVEUNINSTALLER=" $1
   IfErrors done
   StrCpy $0 0
 again:
@@ -517,25 +589,46 @@ again:
   Goto again
 removed:
   RMDir "$INSTDIR"
+  StrCpy $R8 $1
+  Call un.RemoveMadeFolders
   Quit
+done:
+FunctionEnd
+
+; The folders above $INSTDIR its install made, up to and with $R8, each while
+; empty. Script only: a plug-in called from this copy's un.onInit would stay
+; loaded in its temporary folder, which then could not go.
+Function un.RemoveMadeFolders
+  StrCmp $R8 "" done
+  StrLen $R7 $R8
+  StrCpy $R6 "$INSTDIR"
+up:
+  StrCpy $R5 $R6 "" -1
+  StrCmp $R5 "\" 0 +2
+  StrCpy $R6 $R6 -1
+  StrCmp $R6 $R8 done
+  ${un.GetParent} "$R6" $R6
+  StrLen $R5 $R6
+  IntCmp $R5 $R7 0 done
+  RMDir "$R6"
+  IfFileExists "$R6\*.*" done up
 done:
 FunctionEnd
 
 ; The last thing an uninstaller run in its folder does.
 Function un.onUninstSuccess
-  StrCmp $RunsInPlace "" done
+  StrCmp $RunsInPlace "" removed
   Delete "$INSTDIR\uninst.exe"
   IfFileExists "$INSTDIR\uninst.exe" 0 removed
-  Exec '"$INSTDIR\uninst.exe" /REMOVEUNINSTALLER'
+  ; The folders a deep /D= path made go with it, once empty.
+  Exec '"$INSTDIR\uninst.exe" /REMOVEUNINSTALLER=$MadeTop'
   Return
 removed:
   RMDir "$INSTDIR"
-done:
+  StrCpy $R8 $MadeTop
+  Call un.RemoveMadeFolders
 FunctionEnd
 
-!macro REMOVE_FILE DIR NAME
-  Delete "$INSTDIR\${DIR}${NAME}"
-!macroend
 
 ; Only what is ours goes. The plug-in removes the files the installation's list
 ; names and what the programs make, where and as they make it, then every
@@ -550,30 +643,33 @@ Section "Uninstall"
   StrCmp $EXEPATH "$INSTDIR\uninst.exe" 0 +2
   StrCpy $RunsInPlace "uninst.exe"
   LumoraPlugin::LumoraTerminater
-  ClearErrors
-  !insertmacro LUMORA_PROGRAM_FILES REMOVE_FILE
+  ; The names every installation holds, for one from before its own list.
+  InitPluginsDir
+  FileOpen $R2 "$PLUGINSDIR\known.list" w
+  FileWriteUTF16LE /BOM $R2 ""
+  !insertmacro LUMORA_INSTALLED_FILES LIST_LINE
+  FileClose $R2
   StrCmp $RunsInPlace "" 0 +2
   Delete "$INSTDIR\uninst.exe"
-  LumoraPlugin::RemoveOwnFiles "$INSTDIR" "$RunsInPlace"
+  LumoraPlugin::RemoveOwnFiles "$INSTDIR" "$RunsInPlace" "$PLUGINSDIR\known.list"
   Pop $Failure
-  StrCmp $Failure "" 0 failed
-  IfErrors 0 entries
-  StrCpy $Failure "$INSTDIR"
-failed:
+  StrCmp $Failure "" entries
   StrCpy $RunsInPlace ""
   ; The entries stay with the files they name, so the uninstall can run again.
   SetErrorLevel 2
   Return
 entries:
-  ; The entries are ours only while they name this installation.
+  LumoraPlugin::ForgetInstallation "$INSTDIR"
+  Pop $1
+  Pop $2
+  Pop $MadeTop
+  ; The entries are ours only while they name this installation; those of
+  ; another one stay with it.
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "$INSTDIR" 0 run_value
-  ; The installation these entries were taken from gets them back.
-  ReadRegStr $1 HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation"
+  ; The installation installed last of the others gets them, as its own.
   StrCmp $1 "" remove_entries
-  IfFileExists "$1\uninst.exe" 0 remove_entries
-  IfFileExists "$1\lumora.exe" 0 remove_entries
-  !insertmacro ENTRIES_FOR "$1"
+  !insertmacro ENTRIES_FOR "$1" "$2"
   Goto run_value
 remove_entries:
   Delete "$DESKTOP\Lumora.lnk"

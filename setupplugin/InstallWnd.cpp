@@ -6,6 +6,7 @@
 #include <cwchar>
 
 #include "InstallFolder.h"
+#include "InstallationList.h"
 #include "LicenseText.h"
 #include "NsisStack.h"
 #include "PluginState.h"
@@ -17,9 +18,6 @@ const int kPageFirst = 0;
 const int kPageInstalling = 1;
 const int kPageCustom = 2;
 const int kPageFinished = 3;
-const wchar_t kCustomEnabledText[] = L"{a}自定义安装>>{/a}";
-// Not a link while disabled, and dimmed well below the links' light blue.
-const wchar_t kCustomDisabledText[] = L"<c #7FA0BF>自定义安装>></c>";
 
 template <class T> T* FindTyped(CWindowManagerUI& manager, LPCWSTR pstrName, LPCWSTR pstrInterface, bool& bAllFound)
 {
@@ -36,7 +34,7 @@ CInstallWnd::CInstallWnd()
       m_pStart(nullptr), m_pChangePath(nullptr), m_pBack(nullptr), m_pLicense(nullptr), m_pCustom(nullptr),
       m_pReturn(nullptr), m_pSpace(nullptr), m_pTabView(nullptr), m_pAgree(nullptr), m_pSetMainPage(nullptr),
       m_pAfterRun(nullptr), m_pPath(nullptr), m_pLicenseTxt(nullptr), m_pFinishTitle(nullptr), m_pFinishMsg(nullptr),
-      m_pFinish(nullptr), m_pInstallMsg(nullptr), m_pAgain(nullptr)
+      m_pFinish(nullptr), m_pInstallMsg(nullptr), m_pAgain(nullptr), m_pQuickPath(nullptr)
 { }
 
 LPCWSTR CInstallWnd::GetSkinXml() const
@@ -51,8 +49,14 @@ IDialogBuilderCallback* CInstallWnd::GetBuilderCallback()
 
 LPCWSTR CInstallWnd::GetClosePrompt() const
 {
-    // Nothing runs yet while the user is still choosing.
-    if (PluginState().phase == SetupPhaseChoosing) return L"Lumora 尚未安装，是否确认退出安装程序？";
+    // Nothing runs yet while the user is still choosing; an installation
+    // already there stays as it is.
+    if (PluginState().phase == SetupPhaseChoosing) {
+        if (!CInstallationList::Read().empty() ||
+            (m_pPath != nullptr && CInstallFolder::HoldsInstallation(m_pPath->GetText().GetData())))
+            return L"安装尚未开始，已安装的 Lumora 保持不变。是否确认退出安装程序？";
+        return L"Lumora 尚未安装，是否确认退出安装程序？";
+    }
     return L"安装程序正在执行，是否确认退出安装过程？";
 }
 
@@ -74,7 +78,8 @@ bool CInstallWnd::FindControls()
     m_pAgree = FindTyped<COptionUI>(m_manager, L"agree", L"Option", bAll);
     m_pSetMainPage = FindTyped<COptionUI>(m_manager, L"setmainpage", L"Option", bAll);
     m_pAfterRun = FindTyped<COptionUI>(m_manager, L"afterrun", L"Option", bAll);
-    m_pPath = FindTyped<CEditUI>(m_manager, L"path", L"Edit", bAll);
+    m_pPath = FindTyped<CLabelUI>(m_manager, L"path", L"Label", bAll);
+    m_pQuickPath = m_manager.FindControl(L"quickpath");
     m_pLicenseTxt = RequireControl(L"licenseTxt", bAll);
     m_pFinishTitle = m_manager.FindControl(L"finishtitle");
     m_pFinishMsg = m_manager.FindControl(L"finishmsg");
@@ -87,10 +92,9 @@ bool CInstallWnd::FindControls()
 bool CInstallWnd::InitControls()
 {
     if (!FindControls()) return false;
-    m_pPath->SetReadOnly(true);
     // A long folder keeps its last part in sight.
     m_pPath->SetTextStyle(m_pPath->GetTextStyle() | DT_PATH_ELLIPSIS);
-    m_pPath->SetText(PluginState().defaultInstallFolder);
+    SetFolder(PluginState().defaultInstallFolder);
     // An update replaces the installation where it is.
     if (CUpdateProgressRelay::IsUpdateRun()) m_pChangePath->SetEnabled(false);
     m_pLicenseTxt->SetText(LicenseText());
@@ -120,7 +124,6 @@ void CInstallWnd::Notify(TNotifyRecUI& msg)
     switch (msg.type) {
     case NotifyClick: OnClick(msg.sender); break;
     case NotifySelectChanged: OnSelectChanged(msg.sender); break;
-    case NotifyLink: OnLink(msg.sender); break;
     case NotifyTextChanged:
         if (msg.sender == m_pPath) CheckFreeSpace();
         break;
@@ -140,6 +143,8 @@ void CInstallWnd::OnClick(CControlUI* pSender)
         ShowLicense(false);
     else if (pSender == m_pChangePath)
         ChangeFolder();
+    else
+        OnLink(pSender);
 }
 
 void CInstallWnd::OnSelectChanged(CControlUI* pSender)
@@ -148,7 +153,6 @@ void CInstallWnd::OnSelectChanged(CControlUI* pSender)
     if (pSender == m_pAgree) {
         bool bAgreed = m_pAgree->IsSelected();
         m_pCustom->SetEnabled(bAgreed);
-        m_pCustom->SetText(bAgreed ? kCustomEnabledText : kCustomDisabledText);
         UpdateStartButtons();
     } else if (pSender == m_pSetMainPage) {
         state.setupFlagMainPage = m_pSetMainPage->IsSelected() ? 1 : 0;
@@ -172,7 +176,9 @@ void CInstallWnd::OnLink(CControlUI* pSender)
 }
 
 // Hands the folder to the script's function, then lets ShowWnd return so the
-// script installs.
+// script installs. The function may still ask the user (another installation,
+// a newer version): its boxes show over the page the user chose on, and a
+// "no" pushed back keeps that page.
 void CInstallWnd::StartInstall()
 {
     TPluginState& state = PluginState();
@@ -183,16 +189,20 @@ void CInstallWnd::StartInstall()
         ShowPage(kPageCustom);
         return;
     }
+    CNsisStack stack(state.stackTop, state.stringSize);
+    stack.Push(m_pPath->GetText().GetData());
+    // Without a script function there is nothing to run: address 0 would make
+    // the installer jump to an address before its first instruction.
+    if (state.extra != nullptr && state.extra->ExecuteCodeSegment != nullptr && state.scriptCallbackAddress > 0) {
+        state.extra->ExecuteCodeSegment(state.scriptCallbackAddress - 1, nullptr);
+        wchar_t answer[8] = {};
+        if (!stack.IsEmpty() && stack.Pop(answer, 8) && wcscmp(answer, L"no") == 0) return;
+    }
     ShowPage(kPageInstalling);
     // Painted now: once the script runs, the installer's own messages keep this
     // window's paint waiting, and the pressed button would stay on the screen.
     ::UpdateWindow(m_hWnd);
     state.phase = SetupPhaseWorking;
-    CNsisStack(state.stackTop, state.stringSize).Push(m_pPath->GetText().GetData());
-    // Without a script function there is nothing to run: address 0 would make
-    // the installer jump to an address before its first instruction.
-    if (state.extra != nullptr && state.extra->ExecuteCodeSegment != nullptr && state.scriptCallbackAddress > 0)
-        state.extra->ExecuteCodeSegment(state.scriptCallbackAddress - 1, nullptr);
     StopPluginLoop();
 }
 
@@ -218,14 +228,27 @@ void CInstallWnd::ResetCustomPage()
     state.setupFlagMainPage = 1;
     state.setupFlagAfterRun = 1;
     ShowPage(kPageFirst);
-    m_pPath->SetText(state.defaultInstallFolder);
+    SetFolder(state.defaultInstallFolder);
+}
+
+// The folder the install goes to, shown on the custom page and, for the quick
+// install, on the first page; its room and usability are judged afresh.
+void CInstallWnd::SetFolder(const std::wstring& folder)
+{
+    m_pPath->SetText(folder.c_str());
+    m_pPath->Invalidate();
+    if (m_pQuickPath != nullptr) {
+        m_pQuickPath->SetText((L"安装到：" + folder).c_str());
+        m_pQuickPath->Invalidate();
+    }
+    CheckFreeSpace();
 }
 
 void CInstallWnd::ChangeFolder()
 {
     std::wstring chosen = BrowseForFolder();
     if (chosen.empty()) return;
-    m_pPath->SetText(ProposedFolder(chosen).c_str());
+    SetFolder(ProposedFolder(chosen));
 }
 
 std::wstring CInstallWnd::ProposedFolder(const std::wstring& chosen)
@@ -274,7 +297,11 @@ CInstallWnd::TSpaceVerdict CInstallWnd::JudgeFreeSpace(bool bQueried, ULONGLONG 
 
 void CInstallWnd::CheckFreeSpace()
 {
-    TSpaceVerdict verdict = CRoomCheck::Check(m_pPath->GetText().GetData(), PluginState().requiredFreeBytes);
+    const std::wstring folder = m_pPath->GetText().GetData();
+    TSpaceVerdict verdict = CRoomCheck::Check(folder, PluginState().requiredFreeBytes);
+    // A folder with room that cannot be used says why it cannot.
+    const std::wstring refusal = verdict.bEnough ? CInstallFolder::Refusal(folder) : std::wstring();
+    if (!refusal.empty()) verdict = { refusal, kSpaceShortColor, false };
     m_bSpaceOk = verdict.bEnough;
     m_pSpace->SetText(verdict.text.c_str());
     m_pSpace->SetTextColor(verdict.color);

@@ -56,6 +56,7 @@ private:
     void OpenOnFolderPage();
     void ResetCustomPage();
     void ChangeFolder();
+    void SetFolder(const std::wstring& folder);
     void CheckFreeSpace();
     void UpdateStartButtons();
     std::wstring BrowseForFolder();
@@ -79,7 +80,7 @@ private:
     COptionUI* m_pAgree;
     COptionUI* m_pSetMainPage;
     COptionUI* m_pAfterRun;
-    CEditUI* m_pPath;
+    CLabelUI* m_pPath;
     CControlUI* m_pLicenseTxt;
     // The last page and the installing page's text; optional in the skin.
     CControlUI* m_pFinishTitle;
@@ -88,4 +89,6 @@ private:
     CControlUI* m_pInstallMsg;
     // On the failure page: leave it to choose another folder; optional in the skin.
     CControlUI* m_pAgain;
+    // The folder as the first page shows it for the quick install; optional.
+    CControlUI* m_pQuickPath;
 };

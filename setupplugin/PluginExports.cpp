@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "FolderPageRestart.h"
+#include "FolderRules.h"
 #include "InstallFolder.h"
+#include "InstallationList.h"
 #include "InstallWnd.h"
 #include "InstallerSubclass.h"
 #include "MainProgramTerminator.h"
@@ -67,6 +69,12 @@ std::wstring PopText(CNsisStack& stack, int stringSize)
     std::vector<wchar_t> text(static_cast<size_t>(stringSize > 0 ? stringSize : 1) + 1, L'\0');
     stack.Pop(text.data(), text.size());
     return text.data();
+}
+
+std::wstring WithoutTrailingBackslash(std::wstring path)
+{
+    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
+    return path;
 }
 
 // Without a window nothing could clear the run flag: the loop would never end.
@@ -221,7 +229,9 @@ NSIS_PLUGIN_FUNCTION(CheckRoom)
     const std::wstring folder = PopText(stack, stringSize);
     long kib = stack.PopLong();
     ULONGLONG requiredBytes = kib > 0 ? static_cast<ULONGLONG>(kib) * 1024 : kDefaultRequiredFreeBytes;
-    stack.Push(CRoomCheck::FailureText(folder, requiredBytes).c_str());
+    std::wstring refusal = CInstallFolder::Refusal(folder);
+    if (refusal.empty()) refusal = CRoomCheck::FailureText(folder, requiredBytes);
+    stack.Push(refusal.c_str());
 }
 
 NSIS_PLUGIN_FUNCTION(CopyStagedFile)
@@ -239,7 +249,8 @@ NSIS_PLUGIN_FUNCTION(RemoveOwnFiles)
     CNsisStack stack(stackTop, stringSize);
     const std::wstring folder = PopText(stack, stringSize);
     const std::wstring leftForLater = PopText(stack, stringSize);
-    CUninstallCleaner cleaner(folder, leftForLater);
+    const std::wstring knownList = PopText(stack, stringSize);
+    CUninstallCleaner cleaner(folder, leftForLater, knownList);
     cleaner.Run();
     TPluginState& state = PluginState();
     state.uninstallStuckFile = cleaner.StuckFile();
@@ -277,4 +288,96 @@ NSIS_PLUGIN_FUNCTION(UpdateFailed)
 {
     StayLoaded(extra);
     CUpdateProgressRelay::Stop();
+}
+
+NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    std::wstring createdTop;
+    DWORD error = CFolderRules::CreateWithRules(folder, createdTop);
+    stack.Push(createdTop.c_str());
+    stack.Push(error == ERROR_SUCCESS ? L"" : CStagedCopy::ReasonFor(error, folder).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(RemoveEmptyFoldersUpTo)
+{
+    CNsisStack stack(stackTop, stringSize);
+    std::wstring folder = WithoutTrailingBackslash(PopText(stack, stringSize));
+    const std::wstring top = WithoutTrailingBackslash(PopText(stack, stringSize));
+    if (top.empty() || folder.size() < top.size() || _wcsnicmp(folder.c_str(), top.c_str(), top.size()) != 0) return;
+    if (folder.size() > top.size() && folder[top.size()] != L'\\') return;
+    // A folder already gone (the installation folder, removed before) is passed.
+    while (folder.size() >= top.size()) {
+        if (!::RemoveDirectoryW(folder.c_str()) && ::GetFileAttributesW(folder.c_str()) != INVALID_FILE_ATTRIBUTES)
+            break;
+        size_t cut = folder.find_last_of(L'\\');
+        if (cut == std::wstring::npos) break;
+        folder.erase(cut);
+    }
+}
+
+NSIS_PLUGIN_FUNCTION(RemoveWorkFolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    CUninstallCleaner::RemoveTree(PopText(stack, stringSize));
+}
+
+NSIS_PLUGIN_FUNCTION(WriteFailure)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    long kib = stack.PopLong();
+    stack.Push(CStagedCopy::WhyUnwritable(folder, kib > 0 ? static_cast<ULONGLONG>(kib) * 1024 : 0).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(RememberInstallation)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring version = PopText(stack, stringSize);
+    const std::wstring earlierFolder = PopText(stack, stringSize);
+    const std::wstring earlierVersion = PopText(stack, stringSize);
+    const std::wstring createdTop = PopText(stack, stringSize);
+    stack.Push(CInstallationList::Remember({ folder, version, createdTop }, earlierFolder, earlierVersion) ? L""
+                                                                                                           : L"1");
+}
+
+NSIS_PLUGIN_FUNCTION(ForgetInstallation)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    std::wstring createdTop;
+    CInstallationList::TInstallation next = CInstallationList::Forget(folder, createdTop);
+    stack.Push(createdTop.c_str());
+    stack.Push(next.version.c_str());
+    stack.Push(next.folder.c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(NewerInstalled)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring version = PopText(stack, stringSize);
+    const std::wstring installed = CInstallationList::VersionOf(folder);
+    bool bNewer = !installed.empty() && CInstallationList::CompareVersions(installed, version) > 0;
+    stack.Push(bNewer ? installed.c_str() : L"");
+}
+
+NSIS_PLUGIN_FUNCTION(AskYesNo)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring question = PopText(stack, stringSize);
+    HWND hOwner = CurrentSetupWindow().GetWindowHandle();
+    if (hOwner == nullptr) hOwner = hwndParent;
+    int answer = ::MessageBoxW(hOwner, question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION);
+    stack.Push(answer == IDYES ? L"yes" : L"no");
+}
+
+NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring relative = PopText(stack, stringSize);
+    stack.Push(CInstallFolder::TakeOwnSubfolder(folder, relative).c_str());
 }

@@ -59,3 +59,35 @@ extern "C" int nNsisPlugin;
 
 // The answer the plug-in gives every installer notification: 0.
 UINT_PTR PluginCallback(TNsisPluginMessage message);
+// Pops a folder and makes it, and every missing folder above it, with the
+// access rules of Program Files (CFolderRules); pushes the outermost folder it
+// made ("" when none), then why it could not ("" when it could).
+NSIS_PLUGIN_FUNCTION(CreateInstallFolder);
+// Pops a folder and the outermost folder an install made for it; removes the
+// folder and those above it up to that one while they are empty.
+NSIS_PLUGIN_FUNCTION(RemoveEmptyFoldersUpTo);
+// Pops a work folder of the install and removes it with all it holds; links
+// in it are removed as links, never entered.
+NSIS_PLUGIN_FUNCTION(RemoveWorkFolder);
+// Pops a folder that took no file and the room the install needs in KiB;
+// pushes why, in the user's words: no room, a read-only volume, no rights.
+NSIS_PLUGIN_FUNCTION(WriteFailure);
+// Pops the folder, version, the folder and version the entry named before
+// (an installation from before the list of installations), and the outermost
+// folder the install made; notes the installation (CInstallationList) and
+// pushes "" (or "1" when the note could not be written).
+NSIS_PLUGIN_FUNCTION(RememberInstallation);
+// Pops the folder of an installation going away; pushes the outermost folder
+// its install made, the version, then (on top) the folder of the
+// installation the entries go to ("" when none is left).
+NSIS_PLUGIN_FUNCTION(ForgetInstallation);
+// Pops a folder and this installer's version; pushes the version installed
+// there when it is newer, else "".
+NSIS_PLUGIN_FUNCTION(NewerInstalled);
+// Pops a question and asks it in a box of the setup window (the installer's
+// own boxes belong to its hidden window); pushes "yes" or "no".
+NSIS_PLUGIN_FUNCTION(AskYesNo);
+// Pops the installation folder and a path relative to it the install writes
+// through; removes every part of it that is a link, as a link; pushes why one
+// could not be removed, or "".
+NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder);

@@ -24,31 +24,26 @@ bool IsClickableClass(LPCWSTR pstrClass)
     return false;
 }
 
-struct TPromptSearch
-{
-    HWND hOwner;
-    HWND hFound;
-};
-
-BOOL CALLBACK FindOwnedPrompt(HWND hWnd, LPARAM lParam)
-{
-    TPromptSearch* pSearch = reinterpret_cast<TPromptSearch*>(lParam);
-    wchar_t className[16] = {};
-    ::GetClassNameW(hWnd, className, 16);
-    if (wcscmp(className, L"#32770") != 0 || ::GetWindow(hWnd, GW_OWNER) != pSearch->hOwner) return TRUE;
-    pSearch->hFound = hWnd;
-    return FALSE;
-}
-
 // Controls that Enter and Space press when they have the focus.
 bool IsPressableClass(LPCWSTR pstrClass)
 {
     return wcscmp(pstrClass, L"ButtonUI") == 0 || wcscmp(pstrClass, L"OptionUI") == 0;
 }
 
-// The focus frame: white, two pixels wide, two pixels outside the control.
+// The focus frame: white, two pixels wide, two pixels outside the control, and
+// inside the window (whose corners are cut) where the control meets its edge.
 const COLORREF kFocusMarkColor = RGB(0xFF, 0xFF, 0xFF);
 const int kFocusMarkGap = 3;
+const int kFocusMarkEdge = 2;
+
+// Posted to itself when the focus went to a hidden window.
+const UINT kTakeBackFocusMessage = WM_APP + 0x35;
+
+bool IsHiddenWindowOfThisThread(HWND hWnd)
+{
+    if (hWnd == nullptr || ::GetWindowThreadProcessId(hWnd, nullptr) != ::GetCurrentThreadId()) return false;
+    return !::IsWindowVisible(::GetAncestor(hWnd, GA_ROOT));
+}
 
 // Installer dialog item of its Cancel button.
 const int kInstallerCancelId = IDCANCEL;
@@ -123,6 +118,19 @@ LRESULT CSetupWnd::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         // these keys: Esc must still ask.
         if (OnKeyDown(wParam)) return 0;
         break;
+    case WM_KILLFOCUS:
+        // The installer puts the focus on its own hidden window when it goes
+        // to its next page: the user's keys (Esc during the copy) would go
+        // there. The window takes it back once the installer is done with it.
+        if (IsHiddenWindowOfThisThread(reinterpret_cast<HWND>(wParam)))
+            ::PostMessageW(m_hWnd, kTakeBackFocusMessage, 0, 0);
+        break;
+    case kTakeBackFocusMessage:
+        if (::IsWindowVisible(m_hWnd) && IsHiddenWindowOfThisThread(::GetFocus())) {
+            ::SetActiveWindow(m_hWnd);
+            ::SetFocus(m_hWnd);
+        }
+        return 0;
     case WM_CLOSE:
         // Our own close after the user's Yes goes on to destroy the window.
         if (m_bClosing) break;
@@ -286,8 +294,9 @@ void CSetupWnd::ConfirmClose()
     m_bAsking = false;
     if (state.phase == SetupPhaseWorking || m_bNextHeld) {
         // Cancelling the installer now would stop it between two files and
-        // leave neither the earlier installation nor the new one.
-        if (answer == IDYES && !m_bNextHeld) {
+        // leave neither the earlier installation nor the new one. A Yes given
+        // after the work ended counts as well: the installer leaves then.
+        if (answer == IDYES) {
             state.closeRequested = true;
             // The user wanted out: nothing new is started at the end.
             state.setupFlagAfterRun = 0;
@@ -362,6 +371,10 @@ void CSetupWnd::MarkFocus()
     if (pFocus != nullptr) {
         rcMark = pFocus->GetPos();
         ::InflateRect(&rcMark, kFocusMarkGap, kFocusMarkGap);
+        RECT rcInside = {};
+        ::GetClientRect(m_hWnd, &rcInside);
+        ::InflateRect(&rcInside, -kFocusMarkEdge, -kFocusMarkEdge);
+        ::IntersectRect(&rcMark, &rcMark, &rcInside);
     }
     if (!::EqualRect(&rcMark, &m_rcFocusMark)) {
         if (!::IsRectEmpty(&m_rcFocusMark)) ::InvalidateRect(m_hWnd, &m_rcFocusMark, FALSE);
@@ -393,14 +406,5 @@ bool CSetupWnd::HoldNextWhileAsking()
 {
     if (!m_bAsking) return false;
     m_bNextHeld = true;
-    CloseOpenPrompt();
     return true;
-}
-
-// The prompt is the message box this window owns on this thread.
-void CSetupWnd::CloseOpenPrompt() const
-{
-    TPromptSearch search = { m_hWnd, nullptr };
-    ::EnumThreadWindows(::GetCurrentThreadId(), &FindOwnedPrompt, reinterpret_cast<LPARAM>(&search));
-    if (search.hFound != nullptr) ::PostMessageW(search.hFound, WM_COMMAND, IDNO, 0);
 }

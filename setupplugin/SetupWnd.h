@@ -19,7 +19,8 @@ public:
     CControlUI* FindControl(LPCWSTR pstrName) const;
 
     // The installer reached its end while the close prompt is open: the prompt
-    // goes and the installer's Next is pressed once it has. False when no
+    // stays until answered, and the installer's Next is pressed then (a Yes
+    // ends the installer instead of showing its last page). False when no
     // prompt is open.
     bool HoldNextWhileAsking();
 
@@ -73,7 +74,6 @@ private:
     void ConfirmClose();
     void CloseAsTold();
     void CancelInstaller();
-    void CloseOpenPrompt() const;
 
     bool m_bAsking;
     bool m_bNextHeld;

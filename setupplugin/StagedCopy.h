@@ -13,4 +13,8 @@ public:
     // written before the failure is removed.
     static std::wstring Copy(const std::wstring& source, const std::wstring& target);
     static std::wstring ReasonFor(DWORD error, const std::wstring& target);
+    // Why a folder took no file (the installer's own writes say no more than
+    // that): no room for requiredBytes, a read-only volume, or what a probe
+    // file there is refused with.
+    static std::wstring WhyUnwritable(const std::wstring& folder, ULONGLONG requiredBytes);
 };

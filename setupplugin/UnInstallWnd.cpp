@@ -6,7 +6,7 @@
 
 CUnInstallWnd::CUnInstallWnd()
     : m_pClose(nullptr), m_p3q(nullptr), m_pUnsetup(nullptr), m_pFinBtn(nullptr), m_pProgress(nullptr),
-      m_pStateMsg(nullptr), m_pFinMsg(nullptr), m_pKeptMsg(nullptr)
+      m_pStateMsg(nullptr), m_pFinMsg(nullptr), m_pKeptMsg(nullptr), m_pFolderMsg(nullptr)
 { }
 
 LPCWSTR CUnInstallWnd::GetSkinXml() const
@@ -31,6 +31,14 @@ bool CUnInstallWnd::InitControls()
     m_pStateMsg = RequireControl(L"statemsg", bAll);
     m_pFinMsg = m_manager.FindControl(L"finmsg");
     m_pKeptMsg = m_manager.FindControl(L"keptmsg");
+    // The page says which folder the uninstall empties before it starts.
+    CControlUI* pFolder = m_manager.FindControl(L"unpath");
+    if (pFolder != nullptr) {
+        const std::wstring text = L"将从 " + std::wstring(PluginState().defaultInstallFolder) +
+            L" 中移除 Lumora 的文件，该目录中您自己的文件会保留。";
+        pFolder->SetText(text.c_str());
+        m_pFolderMsg = pFolder;
+    }
     return bAll;
 }
 
@@ -63,6 +71,7 @@ void CUnInstallWnd::ShowWorking()
 {
     m_pUnsetup->SetVisible(false);
     m_p3q->SetVisible(false);
+    if (m_pFolderMsg != nullptr) m_pFolderMsg->SetVisible(false);
     m_pStateMsg->SetVisible(true);
     m_pProgress->SetVisible(true);
     PluginState().phase = SetupPhaseWorking;

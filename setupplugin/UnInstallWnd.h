@@ -32,4 +32,6 @@ private:
     CControlUI* m_pFinMsg;
     // Names what the uninstall left; optional in the skin.
     CControlUI* m_pKeptMsg;
+    // Names the folder the uninstall empties; optional in the skin.
+    CControlUI* m_pFolderMsg;
 };

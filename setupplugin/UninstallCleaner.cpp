@@ -19,6 +19,21 @@ const wchar_t kEngineStore[] = L"lumora_cookies_and_storge";
 const wchar_t kResumeSuffix[] = L".Cfg";
 const size_t kMaxListBytes = 1 << 20;
 
+bool IsLink(DWORD attributes)
+{
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+}
+
+// A link (symbolic link, junction, mount point) goes as a link: its target,
+// which may be anywhere, is never entered.
+void RemoveLink(const std::wstring& path, DWORD attributes)
+{
+    if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+        ::RemoveDirectoryW(path.c_str());
+    else
+        ::DeleteFileW(path.c_str());
+}
+
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
 {
     return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
@@ -32,8 +47,9 @@ std::wstring ParentOf(const std::wstring& relative)
 
 } // namespace
 
-CUninstallCleaner::CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater)
-    : m_folder(folder), m_leftForLater(leftForLater), m_bFolderKept(false)
+CUninstallCleaner::CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater,
+                                     const std::wstring& knownList)
+    : m_folder(folder), m_leftForLater(leftForLater), m_knownList(knownList), m_bFolderKept(false)
 {
     while (m_folder.size() > 3 && m_folder.back() == L'\\') m_folder.pop_back();
 }
@@ -91,10 +107,10 @@ bool CUninstallCleaner::IsCrashDumpName(const std::wstring& name)
     return true;
 }
 
-std::vector<std::wstring> CUninstallCleaner::ReadInstalledList() const
+std::vector<std::wstring> CUninstallCleaner::ReadList(const std::wstring& path)
 {
     std::vector<std::wstring> lines;
-    const std::wstring path = m_folder + L"\\" + CInstallFolder::kInstalledListName;
+    if (path.empty()) return lines;
     HANDLE hFile = ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
     if (hFile == INVALID_HANDLE_VALUE) return lines;
     LARGE_INTEGER size = {};
@@ -123,7 +139,10 @@ std::vector<std::wstring> CUninstallCleaner::ReadInstalledList() const
 // that stops on a file in use can be run again.
 void CUninstallCleaner::RemoveInstalledFiles()
 {
-    std::vector<std::wstring> listed = ReadInstalledList();
+    std::vector<std::wstring> listed = ReadList(m_folder + L"\\" + CInstallFolder::kInstalledListName);
+    for (const std::wstring& known : ReadList(m_knownList)) {
+        if (std::find(listed.begin(), listed.end(), known) == listed.end()) listed.push_back(known);
+    }
     for (const std::wstring& relative : listed) {
         if (_wcsicmp(relative.c_str(), CInstallFolder::kInstalledListName) == 0) continue;
         if (_wcsicmp(relative.c_str(), m_leftForLater.c_str()) == 0) continue;
@@ -138,8 +157,19 @@ void CUninstallCleaner::RemoveInstalledFiles()
     if (m_stuckFile.empty()) RemoveOwnFile(CInstallFolder::kInstalledListName);
 }
 
+// True when a folder on the way from the installation folder to relative (the
+// last part not included) is a link: what lies behind it is not ours.
+bool CUninstallCleaner::PassesThroughLink(const std::wstring& relative) const
+{
+    for (size_t cut = relative.find(L'\\'); cut != std::wstring::npos; cut = relative.find(L'\\', cut + 1)) {
+        if (IsLink(::GetFileAttributesW((m_folder + L"\\" + relative.substr(0, cut)).c_str()))) return true;
+    }
+    return false;
+}
+
 void CUninstallCleaner::RemoveOwnFile(const std::wstring& relative)
 {
+    if (PassesThroughLink(relative)) return;
     const std::wstring path = m_folder + L"\\" + relative;
     if (::DeleteFileW(path.c_str())) return;
     DWORD error = ::GetLastError();
@@ -181,6 +211,12 @@ void CUninstallCleaner::RemoveEngineStore()
 
 void CUninstallCleaner::RemoveTree(const std::wstring& path)
 {
+    DWORD attributes = ::GetFileAttributesW(path.c_str());
+    if (attributes == INVALID_FILE_ATTRIBUTES) return;
+    if (IsLink(attributes) || (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) {
+        RemoveLink(path, attributes);
+        return;
+    }
     WIN32_FIND_DATAW found = {};
     HANDLE hFind = ::FindFirstFileW((path + L"\\*").c_str(), &found);
     if (hFind != INVALID_HANDLE_VALUE) {
@@ -188,7 +224,9 @@ void CUninstallCleaner::RemoveTree(const std::wstring& path)
             std::wstring name = found.cFileName;
             if (name == L"." || name == L"..") continue;
             std::wstring child = path + L"\\" + name;
-            if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
+            if (IsLink(found.dwFileAttributes))
+                RemoveLink(child, found.dwFileAttributes);
+            else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 RemoveTree(child);
             else
                 ::DeleteFileW(child.c_str());
@@ -201,6 +239,7 @@ void CUninstallCleaner::RemoveTree(const std::wstring& path)
 std::vector<std::wstring> CUninstallCleaner::FilesIn(const std::wstring& relativeFolder, LPCWSTR pstrPattern) const
 {
     std::vector<std::wstring> names;
+    if (PassesThroughLink(relativeFolder + L"\\")) return names;
     WIN32_FIND_DATAW found = {};
     HANDLE hFind = ::FindFirstFileW((m_folder + L"\\" + relativeFolder + L"\\" + pstrPattern).c_str(), &found);
     if (hFind == INVALID_HANDLE_VALUE) return names;
@@ -225,5 +264,14 @@ void CUninstallCleaner::RemoveEmptyFolders()
     std::sort(folders.begin(), folders.end(), [](const std::wstring& a, const std::wstring& b) {
         return std::count(a.begin(), a.end(), L'\\') > std::count(b.begin(), b.end(), L'\\');
     });
-    for (const std::wstring& relative : folders) ::RemoveDirectoryW((m_folder + L"\\" + relative).c_str());
+    // A folder of ours that is a link goes as a link, whatever its target holds.
+    for (const std::wstring& relative : folders) {
+        if (PassesThroughLink(relative)) continue;
+        const std::wstring path = m_folder + L"\\" + relative;
+        DWORD attributes = ::GetFileAttributesW(path.c_str());
+        if (IsLink(attributes))
+            RemoveLink(path, attributes);
+        else
+            ::RemoveDirectoryW(path.c_str());
+    }
 }

@@ -7,13 +7,17 @@
 // Removes from an installation folder only what is Lumora's: the files the
 // installer wrote, as its list in the folder names them, and what the programs
 // make there, where and as they make it. A folder goes only once it is empty,
-// so every file the user put there stays, with the folders that hold it.
+// so every file the user put there stays, with the folders that hold it. No
+// walk follows a link out of the folder: a link is removed as a link.
 class CUninstallCleaner
 {
 public:
     // leftForLater names, relative to the folder, the uninstaller running from
     // it: its file cannot go while it runs and is removed once it has ended.
-    explicit CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater = std::wstring());
+    // knownList: a list file of the same form naming the files every
+    // installation holds, for an installation from before its list existed.
+    explicit CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater = std::wstring(),
+                               const std::wstring& knownList = std::wstring());
 
     void Run();
     // An own file that could not be removed (in use, say); empty when none.
@@ -26,9 +30,12 @@ public:
     static bool IsSafeRelativePath(const std::wstring& path);
     // The name the updater's crash dumps get: "YYYY-MM-DD HHMMSS.dmp".
     static bool IsCrashDumpName(const std::wstring& name);
+    // Removes a folder with all it holds; a link, the folder itself or one
+    // inside it, is removed as a link and never entered.
+    static void RemoveTree(const std::wstring& path);
 
 private:
-    std::vector<std::wstring> ReadInstalledList() const;
+    static std::vector<std::wstring> ReadList(const std::wstring& path);
     void RemoveInstalledFiles();
     void RemoveProgramMadeFiles();
     void RemoveCrashDumps();
@@ -36,13 +43,14 @@ private:
     void RemoveEngineStore();
     void RemoveEmptyFolders();
     void RemoveOwnFile(const std::wstring& relative);
+    bool PassesThroughLink(const std::wstring& relative) const;
     // Every file name in a subfolder that matches the pattern.
     std::vector<std::wstring> FilesIn(const std::wstring& relativeFolder, LPCWSTR pstrPattern) const;
-    static void RemoveTree(const std::wstring& path);
     bool HoldsOnlyLeftForLater() const;
 
     std::wstring m_folder;
     std::wstring m_leftForLater;
+    std::wstring m_knownList;
     std::vector<std::wstring> m_ownFolders;
     std::wstring m_stuckFile;
     bool m_bFolderKept;

@@ -69,13 +69,18 @@ protected:
     static COptionUI* Option(LPCWSTR name) { return Typed<COptionUI>(name, L"Option"); }
     static CTabLayoutUI* Tabs() { return Typed<CTabLayoutUI>(L"tabView", L"TabLayout"); }
     static std::wstring TextOf(LPCWSTR name) { return Control(name)->GetText().GetData(); }
-    static void SendLink(LPCWSTR name) { Window().GetManager().SendNotify(Control(name), NotifyLink); }
+    // The links of the window are buttons drawn as links: the keyboard reaches them.
+    static void SendLink(LPCWSTR name) { Window().GetManager().SendNotify(Control(name), NotifyClick); }
     static void ClickControl(LPCWSTR name)
     {
         ::UpdateWindow(Window().GetWindowHandle());
         PostClick(Window().GetWindowHandle(), CenterOf(Control(name)->GetPos()));
     }
-    static void SetPath(const std::wstring& path) { Control(L"path")->SetText(path.c_str()); }
+    static void SetPath(const std::wstring& path)
+    {
+        Control(L"path")->SetText(path.c_str());
+        Window().GetManager().SendNotify(Control(L"path"), NotifyTextChanged);
+    }
     static void ShowPage(int page)
     {
         Tabs()->SelectItem(page);
@@ -116,9 +121,10 @@ TEST_F(InstallWindowTest, InitWindowPopsItsFourArgumentsAndBuildsTheSkinnedWindo
     EXPECT_EQ(::GetWindowLongPtrW(hWnd, GWL_STYLE) & WS_CAPTION, 0);
 
     EXPECT_EQ(TextOf(L"path"), kDefaultFolder);
-    auto* pPath = Typed<CEditUI>(L"path", L"Edit");
+    // The folder is shown, not edited: no caret, no stop for the Tab key.
+    auto* pPath = Typed<CLabelUI>(L"path", L"Label");
     ASSERT_NE(pPath, nullptr);
-    EXPECT_TRUE(pPath->IsReadOnly());
+    EXPECT_EQ(pPath->GetInterface(L"Edit"), nullptr);
 }
 
 TEST_F(InstallWindowTest, LicenceViewIsANativeReadOnlyEditWithTheBuiltInText)
@@ -181,14 +187,12 @@ TEST_F(InstallWindowTest, AgreementGatesTheStartButtonsAndTheCustomPage)
     EXPECT_FALSE(Control(L"setup")->IsEnabled());
     EXPECT_FALSE(Control(L"start")->IsEnabled());
     EXPECT_FALSE(Control(L"custom")->IsEnabled());
-    EXPECT_EQ(TextOf(L"custom"), L"<c #7FA0BF>自定义安装>></c>");
     SendLink(L"custom");
     EXPECT_EQ(Tabs()->GetCurSel(), 0);
 
     Option(L"agree")->Select(true);
     EXPECT_TRUE(Control(L"setup")->IsEnabled());
     EXPECT_TRUE(Control(L"start")->IsEnabled());
-    EXPECT_EQ(TextOf(L"custom"), L"{a}自定义安装>>{/a}");
     SendLink(L"custom");
     EXPECT_EQ(Tabs()->GetCurSel(), 2);
     ShowPage(0);

@@ -6,15 +6,21 @@
 #include <windows.h>
 
 #include <commctrl.h>
+#include <objbase.h>
+#include <sddl.h>
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <cstdio>
 #include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "AccessRulesProbe.h"
+#include "FolderLink.h"
+#include "FolderRules.h"
 #include "LumoraVersion.h"
 #include "RemoveTree.h"
 #include "SetupDriver.h"
@@ -29,6 +35,8 @@ const DWORD kInstallWaitMs = 60000;
 // An uninstall that ends must end within seconds.
 const DWORD kUninstallEndMs = 15000;
 const DWORD kFailureExitCode = 2;
+// A silent install refused because its folder holds a newer version.
+const DWORD kDowngradeExitCode = 3;
 
 // The files an installation holds, relative to its folder.
 const wchar_t* const kProgramFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"skin\\skin.sk",
@@ -85,6 +93,54 @@ const COLORREF kProgressBack = RGB(0x3F, 0x7C, 0xAF);
 std::wstring SetupExe()
 {
     return LUMORA_SETUP_EXE;
+}
+
+// The installer of the next version the build makes for the update journey.
+std::wstring NewerSetupExe()
+{
+    return LUMORA_NEWER_SETUP_EXE;
+}
+
+BOOL CALLBACK CollectIcon(HMODULE hModule, LPCWSTR pType, LPWSTR pName, LONG_PTR lParam)
+{
+    HRSRC hRes = ::FindResourceW(hModule, pName, pType);
+    const char* pData =
+        hRes != nullptr ? static_cast<const char*>(::LockResource(::LoadResource(hModule, hRes))) : nullptr;
+    if (pData != nullptr)
+        reinterpret_cast<std::vector<std::vector<char>>*>(lParam)->emplace_back(
+            pData, pData + ::SizeofResource(hModule, hRes));
+    return TRUE;
+}
+
+// Every image of the icon file is one of the program's icon resources, byte
+// for byte.
+bool CarriesIcon(const std::wstring& program, const std::wstring& iconFile)
+{
+    std::vector<char> ico;
+    HANDLE hFile = ::CreateFileW(iconFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (hFile == INVALID_HANDLE_VALUE) return false;
+    ico.resize(::GetFileSize(hFile, nullptr));
+    DWORD read = 0;
+    ::ReadFile(hFile, ico.data(), static_cast<DWORD>(ico.size()), &read, nullptr);
+    ::CloseHandle(hFile);
+    HMODULE hModule = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (hModule == nullptr || ico.size() < 6) return false;
+    std::vector<std::vector<char>> resources;
+    ::EnumResourceNamesW(hModule, RT_ICON, &CollectIcon, reinterpret_cast<LONG_PTR>(&resources));
+    ::FreeLibrary(hModule);
+    const unsigned count = static_cast<unsigned char>(ico[4]) | (static_cast<unsigned char>(ico[5]) << 8);
+    if (count == 0 || ico.size() < 6 + 16 * count) return false;
+    for (unsigned i = 0; i < count; i++) {
+        const char* pEntry = ico.data() + 6 + 16 * i;
+        DWORD size = *reinterpret_cast<const DWORD*>(pEntry + 8);
+        DWORD offset = *reinterpret_cast<const DWORD*>(pEntry + 12);
+        if (offset + size > ico.size()) return false;
+        std::vector<char> image(ico.begin() + offset, ico.begin() + offset + size);
+        bool bFound = false;
+        for (const auto& resource : resources) bFound = bFound || resource == image;
+        if (!bFound) return false;
+    }
+    return true;
 }
 
 bool Exists(const std::wstring& path)
@@ -433,6 +489,19 @@ bool SelectInBrowser(HWND hBrowser, const std::wstring& folderOfC)
         BrowserSelection(hBrowser) == TreeItemText(hTree, hDrive) + L"|" + folderOfC;
 }
 
+// Opens the folder browser with the browse button, chooses a folder of C:
+// there and confirms it, by clicks.
+void ChooseInBrowser(const CSetupDriver& driver, const std::wstring& folderOfC)
+{
+    driver.Click(kChangePath.x, kChangePath.y);
+    HWND hBrowser = driver.WaitForPrompt();
+    ASSERT_NE(hBrowser, nullptr);
+    ASSERT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, folderOfC); }, CSetupDriver::kStateWaitMs));
+    driver.AnswerPrompt(hBrowser, IDOK);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+}
+
 bool IsButtonAt(const CSetupDriver& driver, TPoint pt)
 {
     COLORREF color = driver.PixelAt(pt.x, pt.y);
@@ -578,6 +647,30 @@ TFolderPageLook FolderPageLookOf(const CSetupDriver& driver)
     return { driver.Capture(kPathField), driver.Capture(kAfterRunBox), IsButtonAt(driver, kStartEdge) };
 }
 
+// Walks the window with Tab: each press must move the focus mark, so the
+// window looks different after it.
+class CTabWalker
+{
+public:
+    explicit CTabWalker(const CSetupDriver& driver) : m_driver(driver) { Look(); }
+
+    void Tab()
+    {
+        m_driver.PressKey(VK_TAB);
+        EXPECT_TRUE(
+            CSetupDriver::WaitUntil([&]() { return m_driver.Capture(kClient) != m_shown; }, CSetupDriver::kStateWaitMs))
+            << "the focus moved without a mark";
+        Look();
+    }
+    // What the window shows now is the look the next Tab must change.
+    void Look() { m_shown = m_driver.Capture(kClient); }
+
+private:
+    static constexpr RECT kClient = { 0, 0, 550, 359 };
+    const CSetupDriver& m_driver;
+    std::vector<COLORREF> m_shown;
+};
+
 class InstallerRunTest : public ::testing::Test
 {
 protected:
@@ -694,6 +787,43 @@ protected:
         EXPECT_TRUE(Exists(menu + L"\\Lumora.lnk"));
         EXPECT_TRUE(Exists(menu + L"\\卸载Lumora.lnk"));
         EXPECT_TRUE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk"));
+        // Each shortcut starts its program of this installation, in its folder.
+        const struct
+        {
+            std::wstring link;
+            std::wstring program;
+        } kShortcuts[] = {
+            { menu + L"\\Lumora.lnk", folder + L"\\lumora.exe" },
+            { menu + L"\\卸载Lumora.lnk", folder + L"\\uninst.exe" },
+            { ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk", folder + L"\\lumora.exe" },
+        };
+        for (const auto& shortcut : kShortcuts) {
+            std::wstring program;
+            std::wstring start;
+            ReadShortcut(shortcut.link, program, start);
+            EXPECT_EQ(program, shortcut.program) << testing::PrintToString(shortcut.link);
+            EXPECT_EQ(start, folder) << testing::PrintToString(shortcut.link);
+        }
+    }
+
+    static void ReadShortcut(const std::wstring& link, std::wstring& program, std::wstring& start)
+    {
+        ::CoInitialize(nullptr);
+        IShellLinkW* pLink = nullptr;
+        if (FAILED(::CoCreateInstance(CLSID_ShellLink, nullptr, CLSCTX_INPROC_SERVER, IID_IShellLinkW,
+                                      reinterpret_cast<void**>(&pLink))))
+            return;
+        IPersistFile* pFile = nullptr;
+        if (SUCCEEDED(pLink->QueryInterface(IID_IPersistFile, reinterpret_cast<void**>(&pFile)))) {
+            if (SUCCEEDED(pFile->Load(link.c_str(), STGM_READ))) {
+                wchar_t text[MAX_PATH] = {};
+                if (SUCCEEDED(pLink->GetPath(text, MAX_PATH, nullptr, 0))) program = text;
+                text[0] = L'\0';
+                if (SUCCEEDED(pLink->GetWorkingDirectory(text, MAX_PATH))) start = text;
+            }
+            pFile->Release();
+        }
+        pLink->Release();
     }
 
     static void ExpectNothingOf(const std::wstring& folder)
@@ -948,31 +1078,26 @@ TEST_F(InstallerRunTest, KeyboardWalksPressesAndAsksToClose)
 {
     CSetupDriver driver;
     OpenInstallWindow(driver, Target());
-    const RECT kClient = { 0, 0, 550, 359 };
-    std::vector<COLORREF> shown = driver.Capture(kClient);
-    // Each Tab moves the mark: the window looks different after it.
-    auto tab = [&]() {
-        driver.PressKey(VK_TAB);
-        EXPECT_TRUE(
-            CSetupDriver::WaitUntil([&]() { return driver.Capture(kClient) != shown; }, CSetupDriver::kStateWaitMs))
-            << "the focus moved without a mark";
-        shown = driver.Capture(kClient);
-    };
+    CTabWalker walker(driver);
+    auto tab = [&]() { walker.Tab(); };
     // On to the agreement: Space unticks and ticks it.
     tab();
     driver.PressKey(VK_SPACE);
     ASSERT_TRUE(driver.WaitForColor(kQuickInstallEdge.x, kQuickInstallEdge.y, kButtonDisabled));
     driver.PressKey(VK_SPACE);
     ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
-    shown = driver.Capture(kClient);
-    // Round to the close button, whose Enter asks; No keeps the installer.
+    walker.Look();
+    // On past the licence and the custom install, round to the close button,
+    // whose Enter asks; No keeps the installer.
+    tab();
+    tab();
     tab();
     driver.PressKey(VK_RETURN);
     HWND hPrompt = driver.WaitForPrompt();
     ASSERT_NE(hPrompt, nullptr);
     driver.AnswerPrompt(hPrompt, IDNO);
     ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hPrompt); }, 10000));
-    shown = driver.Capture(kClient);
+    walker.Look();
     // On to the quick install and the agreement again; Enter there installs
     // (the agreement stays ticked); Enter then leaves the finish page.
     tab();
@@ -1070,28 +1195,55 @@ TEST_F(InstallerRunTest, YesDuringTheCopyOverARunningInstallationLeavesItComplet
     EXPECT_TRUE(MainProgramShowsFrom(Target()));
 }
 
-// Esc during the copy asks as the close button does. Left unanswered, the
-// prompt goes when the install ends and the finish page shows.
-TEST_F(InstallerRunTest, AnUnansweredPromptGoesAwayWhenTheInstallEnds)
+// Esc during the copy asks as the close button does. A prompt still open when
+// the install ends stays until it is answered, and its answer counts: No
+// shows the finish page ("after run" stands), Yes ends the installer with
+// nothing started.
+TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
 {
     ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
-    CHeldFile held = HoldInReplacedFiles();
-    ASSERT_TRUE(held.IsHeld());
-    CSetupDriver driver;
-    OpenInstallWindow(driver, Target());
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(WaitForProgressPage(driver));
-    driver.PressKey(VK_ESCAPE);
-    HWND hPrompt = driver.WaitForPrompt();
-    ASSERT_NE(hPrompt, nullptr);
-    held.Release();
-    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
-    EXPECT_FALSE(::IsWindow(hPrompt) && ::IsWindowVisible(hPrompt));
-    ExpectCompleteInstallation(Target());
-    driver.Click(kFinish.x, kFinish.y);
-    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
-    // Nobody asked to leave: "after run" stands.
-    EXPECT_TRUE(MainProgramShowsFrom(Target()));
+    for (int answer : { IDNO, IDYES }) {
+        SCOPED_TRACE(answer == IDNO ? "no" : "yes");
+        // The program "after run" started, and the updater it starts from the
+        // folder, would hold their replaced files in the folder of those.
+        ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
+        CHeldFile held = HoldInReplacedFiles();
+        ASSERT_TRUE(held.IsHeld());
+        CSetupDriver driver;
+        OpenInstallWindow(driver, Target());
+        ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
+        ASSERT_TRUE(WaitForProgressPage(driver));
+        // The keys a user presses now reach the window, not the installer's
+        // hidden one.
+        EXPECT_TRUE(CSetupDriver::WaitUntil(
+            [&]() {
+                HWND hFocus = driver.FocusedWindow();
+                return hFocus == driver.Window() || ::IsChild(driver.Window(), hFocus);
+            },
+            3000))
+            << "the focus is on a window of the installer's own";
+        driver.PressKey(VK_ESCAPE);
+        HWND hPrompt = driver.WaitForPrompt();
+        ASSERT_NE(hPrompt, nullptr);
+        held.Release();
+        // The install finishes behind the prompt, which stays.
+        ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(Target() + L"\\~lumora.old"); }, kInstallWaitMs));
+        ExpectCompleteInstallation(Target());
+        EXPECT_FALSE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hPrompt); }, 3000))
+            << "the prompt went away unanswered";
+        driver.Shot(answer == IDNO ? L"install-6b-prompt-after-copy" : L"install-6c-prompt-after-copy-yes");
+        driver.AnswerPrompt(hPrompt, answer);
+        if (answer == IDNO) {
+            ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+            driver.Click(kFinish.x, kFinish.y);
+            EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+            // Nobody asked to leave: "after run" stands.
+            EXPECT_TRUE(MainProgramShowsFrom(Target()));
+        } else {
+            EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+            EXPECT_TRUE(ProcessesNamed(L"lumora.exe").empty());
+        }
+    }
 }
 
 // A file another program holds in the target stops the install in the middle
@@ -1302,6 +1454,16 @@ TEST_F(InstallerRunTest, AnInstallationWhoseEntriesWereTakenGetsThemBack)
     EXPECT_TRUE(CSetupDriver::WaitUntil(
         [&]() { return ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation") == Target(); },
         kUninstallEndMs));
+    // The shortcuts follow the entry, written by the uninstaller's copy that
+    // nobody waits for.
+    EXPECT_TRUE(CSetupDriver::WaitUntil(
+        [&]() {
+            std::wstring program;
+            std::wstring start;
+            ReadShortcut(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk", program, start);
+            return program == Target() + L"\\lumora.exe";
+        },
+        kUninstallEndMs));
     ExpectEntries(Target());
     ExpectCompleteInstallation(Target());
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
@@ -1362,17 +1524,21 @@ void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
-// A folder that takes no file: our window says so, nothing is half installed.
+// A read-only volume is not offered: the quick install shows the page of the
+// folder with the reason and no start, as for a volume without room; a
+// silent install fails without writing.
 TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
 {
     const std::wstring target = L"S:\\Lumora";
     CSetupDriver driver;
     OpenInstallWindow(driver, target);
     ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
     driver.Shot(L"install-8-read-only");
-    driver.Click(kFinish.x, kFinish.y);
-    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), kFailureExitCode);
+    HWND hPrompt = ClickCloseForPrompt(driver);
+    ASSERT_NE(hPrompt, nullptr);
+    driver.AnswerPrompt(hPrompt, IDYES);
+    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
     EXPECT_FALSE(Exists(target));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk"));
@@ -1443,13 +1609,7 @@ TEST_F(InstallerDriveTest, ChoosingAnotherFolderAfterAFailureInstallsThere)
     EXPECT_TRUE(shown.field == fresh.field) << "the field does not show the folder chosen before";
     EXPECT_TRUE(shown.afterRun != ticked) << "\"after run\" is ticked again";
 
-    again.Click(kChangePath.x, kChangePath.y);
-    HWND hBrowser = again.WaitForPrompt();
-    ASSERT_NE(hBrowser, nullptr);
-    ASSERT_TRUE(
-        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); }, CSetupDriver::kStateWaitMs));
-    again.AnswerPrompt(hBrowser, IDOK);
-    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+    ChooseInBrowser(again, L"LumoraRun");
     ASSERT_TRUE(PressButton(again, kStart, kStartEdge));
     ASSERT_TRUE(WaitForButton(again, kFinishEdge));
     ExpectCompleteInstallation(other);
@@ -1491,6 +1651,379 @@ TEST_F(InstallerDriveTest, TheFolderPageOptionKeepsTheRulesOfTheFolder)
     }
     EXPECT_FALSE(Exists(L"R:\\Lumora"));
     EXPECT_FALSE(Exists(L"C:\\LumoraRun\\Lumora"));
+}
+
+// ---- The user's files, links and several installations ----------------------
+
+// The user's own "Lumora" folder inside the folder chosen in the browser, as
+// a user who kept files there has it: the page proposes a fresh child, the
+// install, the program's first start and the uninstall (all clicked) leave
+// every one of the user's files byte for byte.
+TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFreshChild)
+{
+    const std::wstring chosen = kOtherFolder;
+    const std::map<std::wstring, const char*> kMine = {
+        { L"report.txt", "my report" },
+        { L"Lumora\\skin\\skin.sk", "my own skin" },
+        { L"Lumora\\html\\err.html", "<p>my page</p>" },
+        { L"Lumora\\cfg.db", "my settings" },
+        { L"Lumora\\Log\\2026-01-01 000000.dmp", "my dump" },
+        { L"Lumora\\cache\\我的视频.mp4", "my video" },
+        { L"Lumora\\portal.ini", "[portal]" },
+    };
+    for (const auto& file : kMine) {
+        ::CreateDirectoryW(chosen.c_str(), nullptr);
+        for (size_t cut = file.first.find(L'\\'); cut != std::wstring::npos; cut = file.first.find(L'\\', cut + 1))
+            ::CreateDirectoryW((chosen + L"\\" + file.first.substr(0, cut)).c_str(), nullptr);
+        WriteText(chosen + L"\\" + file.first, file.second);
+    }
+    const TFolderSnapshot mine = SnapshotOf(chosen);
+    const std::wstring installed = chosen + L"\\Lumora 2";
+
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    driver.Click(kCustomLink.x, kCustomLink.y);
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    const std::vector<COLORREF> field = driver.Capture(kPathField);
+    ChooseInBrowser(driver, L"LumoraRun");
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    EXPECT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return driver.Capture(kPathField) != field; }, CSetupDriver::kStateWaitMs));
+    driver.Shot(L"install-4d-fresh-child");
+    ASSERT_TRUE(PressButton(driver, kStart, kStartEdge));
+    ASSERT_TRUE(WaitWatchingForStockWindows(
+        driver, [&]() { return IsButtonAt(driver, kFinishEdge); }, kInstallWaitMs));
+    ExpectCompleteInstallation(installed);
+    ExpectEntries(installed);
+    ExpectSameFiles(mine, SnapshotWithout(chosen, L"Lumora 2"));
+    driver.Click(kFinish.x, kFinish.y);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    // "after run": the program's first start, from its own folder.
+    EXPECT_TRUE(MainProgramShowsFrom(installed));
+    ExpectSameFiles(mine, SnapshotWithout(chosen, L"Lumora 2"));
+    // The program started the updater, which runs from the folder: both go
+    // before the uninstall, the updater perhaps only on its way when the
+    // program is killed.
+    ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
+
+    UninstallByClicks(installed, L"uninstall-fresh-child", true);
+    EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(installed); }, kUninstallEndMs));
+    ExpectSameFiles(mine, SnapshotOf(chosen));
+}
+
+// Links the user (or anyone who could write the folder) planted in the
+// installation, to folders elsewhere: the engine's profile and the cache.
+// The uninstall removes what is ours and enters neither; every file behind
+// them stays. Wine shows a Unix link as a linked folder but cannot remove
+// it, so there the links stay in the folder; on Windows they go as links.
+TEST_F(InstallerRunTest, LinksInTheInstallationAreNeverFollowedByTheUninstall)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const std::wstring outside = std::wstring(kOtherFolder) + L"\\珍贵视频";
+    const std::map<std::wstring, const char*> kPrecious = {
+        { L"store\\Cookies", "my cookies" },
+        { L"store\\2026\\生日.mp4", "my birthday" },
+        { L"cache\\setup.exe", "my download" },
+        { L"cache\\setup.exe.Cfg", "my record" },
+    };
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    for (LPCWSTR pstrSub : { L"", L"\\store", L"\\store\\2026", L"\\cache" })
+        ::CreateDirectoryW((outside + pstrSub).c_str(), nullptr);
+    for (const auto& file : kPrecious) WriteText(outside + L"\\" + file.first, file.second);
+    const TFolderSnapshot precious = SnapshotOf(outside);
+    const std::wstring store = Target() + L"\\lumora_cookies_and_storge";
+    const std::wstring cache = Target() + L"\\cache";
+    // The links go before the fixture's clean-up, which would enter them.
+    struct TLinks
+    {
+        std::wstring store;
+        std::wstring cache;
+        ~TLinks()
+        {
+            CFolderLink::Remove(store);
+            CFolderLink::Remove(cache);
+        }
+    } links = { store, cache };
+    if (!CFolderLink::Make(store, outside + L"\\store") || !CFolderLink::Make(cache, outside + L"\\cache"))
+        GTEST_SKIP() << "no folder links can be made here";
+
+    UninstallByClicks(Target(), L"uninstall-links", true);
+    ExpectSameFiles(precious, SnapshotOf(outside));
+    EXPECT_FALSE(Exists(Target() + L"\\lumora.exe"));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    // The silent uninstall, as an administrator's script runs it, alike.
+    CFolderLink::Remove(store);
+    CFolderLink::Remove(cache);
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    ASSERT_TRUE(CFolderLink::Make(store, outside + L"\\store") && CFolderLink::Make(cache, outside + L"\\cache"));
+    EXPECT_EQ(UninstallSilentlyAndWait(Target()), 0u);
+    ExpectSameFiles(precious, SnapshotOf(outside));
+}
+
+// A folder of the installation the install writes through (here "skin",
+// whose earlier file it moves aside and deletes) made a link to a folder of
+// the user's: the install never moves or deletes what lies behind it. Where
+// the link can be removed (Windows) it goes as a link and the install goes
+// on; where it cannot (Wine) the install stops with the reason.
+TEST_F(InstallerRunTest, AReinstallNeverWritesThroughALinkedProgramFolder)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const std::wstring outside = std::wstring(kOtherFolder) + L"\\我的皮肤";
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    ::CreateDirectoryW(outside.c_str(), nullptr);
+    WriteText(outside + L"\\skin.sk", "my own skin");
+    WriteText(outside + L"\\notes.txt", "my notes");
+    const TFolderSnapshot mine = SnapshotOf(outside);
+    const std::wstring skin = Target() + L"\\skin";
+    ::DeleteFileW((skin + L"\\skin.sk").c_str());
+    ::RemoveDirectoryW(skin.c_str());
+    struct TLink
+    {
+        std::wstring path;
+        ~TLink() { CFolderLink::Remove(path); }
+    } link = { skin };
+    if (!CFolderLink::Make(skin, outside)) GTEST_SKIP() << "no folder links can be made here";
+
+    const DWORD exitCode = RunSilent(L"/D=" + Target());
+    ExpectSameFiles(mine, SnapshotOf(outside));
+    if (exitCode == 0) {
+        EXPECT_FALSE(CFolderLink::IsLink(skin));
+        ExpectCompleteInstallation(Target());
+    } else {
+        EXPECT_EQ(exitCode, kFailureExitCode);
+        EXPECT_TRUE(CFolderLink::IsLink(skin));
+    }
+    EXPECT_FALSE(Exists(Target() + L"\\~lumora.old"));
+}
+
+// Uninstall keeps portal.ini; the next install of the same folder (clicked,
+// the page showing it) goes into that folder again, not a child of it, and
+// the program finds its portal.ini there.
+TEST_F(InstallerRunTest, UninstallThenInstallAgainUsesTheSameFolder)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    WriteText(Target() + L"\\portal.ini", "[portal]\r\nhome=http://127.0.0.1:1/home.html\r\n");
+    const TFolderSnapshot portal = SnapshotOf(Target());
+    ASSERT_EQ(UninstallSilentlyAndWait(Target()), 0u);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(Target() + L"\\uninst.exe"); }, kUninstallEndMs));
+    ASSERT_TRUE(Exists(Target() + L"\\portal.ini"));
+
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    driver.Shot(L"install-1b-quick-install-folder");
+    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
+    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    driver.Click(kFinish.x, kFinish.y);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    KillAllNamed(L"lumora.exe");
+    ExpectCompleteInstallation(Target());
+    ExpectEntries(Target());
+    EXPECT_FALSE(Exists(Target() + L"\\Lumora"));
+    EXPECT_EQ(ReadAll(Target() + L"\\portal.ini"), portal.at(L"portal.ini"));
+}
+
+// Three installations, the last two uninstalled one after the other: each
+// time the entries and the shortcuts go to the installation installed last
+// of those left, with its own version and folder. The first one is made by
+// the newer installer the build makes for the update journey.
+TEST_F(InstallerRunTest, ThreeInstallationsTwoUninstalledLeaveTheThirdsEntriesRight)
+{
+    const std::wstring newerSetup = NewerSetupExe();
+    if (!Exists(newerSetup)) GTEST_SKIP() << "the newer installer of the update journey is not built";
+    const std::wstring first = Target();
+    const std::wstring second = std::wstring(kOtherFolder) + L"\\Second";
+    const std::wstring third = std::wstring(kOtherFolder) + L"\\Third";
+    {
+        CSetupDriver newer;
+        ASSERT_TRUE(newer.Start(L"\"" + newerSetup + L"\" /S /D=" + first));
+        ASSERT_EQ(newer.WaitForExit(kInstallWaitMs), 0u);
+    }
+    const std::wstring newerVersion = ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion");
+    ASSERT_NE(newerVersion, LUMORA_VERSION_WTEXT);
+    ASSERT_EQ(RunSilent(L"/D=" + second), 0u);
+    ASSERT_EQ(RunSilent(L"/D=" + third), 0u);
+    ExpectEntries(third);
+
+    ASSERT_EQ(UninstallSilentlyAndWait(third), 0u);
+    ExpectEntries(second);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
+    UninstallByClicks(second, L"uninstall-second", true);
+    ExpectEntries(first);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), newerVersion);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), first);
+    EXPECT_TRUE(Exists(first + L"\\lumora.exe"));
+    EXPECT_TRUE(Exists(first + L"\\uninst.exe"));
+}
+
+// An earlier version over a newer one: the window asks first (No keeps the
+// page, Yes installs), a silent install refuses with its own exit code.
+TEST_F(InstallerRunTest, AnEarlierVersionOverANewerOneAsksFirst)
+{
+    const std::wstring newerSetup = NewerSetupExe();
+    if (!Exists(newerSetup)) GTEST_SKIP() << "the newer installer of the update journey is not built";
+    {
+        CSetupDriver newer;
+        ASSERT_TRUE(newer.Start(L"\"" + newerSetup + L"\" /S /D=" + Target()));
+        ASSERT_EQ(newer.WaitForExit(kInstallWaitMs), 0u);
+    }
+    const TFolderSnapshot newerFiles = SnapshotOf(Target());
+    EXPECT_EQ(RunSilent(L"/D=" + Target()), kDowngradeExitCode);
+    ExpectSameFiles(newerFiles, SnapshotOf(Target()));
+
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    driver.Click(kQuickInstall.x, kQuickInstall.y);
+    HWND hBox = driver.WaitForPrompt();
+    ASSERT_NE(hBox, nullptr);
+    driver.Shot(L"install-12-downgrade");
+    driver.AnswerPrompt(hBox, IDNO);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBox); }, 10000));
+    // Still the first page, nothing written.
+    ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
+    ExpectSameFiles(newerFiles, SnapshotOf(Target()));
+    driver.Click(kQuickInstall.x, kQuickInstall.y);
+    hBox = driver.WaitForPrompt();
+    ASSERT_NE(hBox, nullptr);
+    driver.AnswerPrompt(hBox, IDYES);
+    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    driver.Click(kFinish.x, kFinish.y);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    ExpectCompleteInstallation(Target());
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
+}
+
+// A deep folder named with /D=: every folder the install makes gets the rules
+// of Program Files (read back where the file system keeps them; Wine keeps
+// none and shows what it made of them), and the uninstall takes the made
+// folders with it.
+TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
+{
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    const std::wstring made = std::wstring(kOtherFolder) + L"\\深\\层";
+    const std::wstring target = made + L"\\Lumora";
+    const std::wstring before = CFolderRules::RulesOf(kOtherFolder);
+    ASSERT_EQ(RunSilent(L"/D=" + target), 0u);
+    ExpectCompleteInstallation(target);
+    for (const std::wstring& folder : { std::wstring(kOtherFolder) + L"\\深", made, target }) {
+        const std::wstring rules = CFolderRules::RulesOf(folder);
+        std::printf("rules of %ls: %ls\n", folder.c_str(), rules.c_str());
+        if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe"))
+            EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
+        EXPECT_FALSE(rules.empty());
+    }
+    EXPECT_EQ(CFolderRules::RulesOf(kOtherFolder), before);
+    UninstallByClicks(target, L"uninstall-deep", true);
+    EXPECT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return !Exists(std::wstring(kOtherFolder) + L"\\深"); }, kUninstallEndMs));
+    EXPECT_TRUE(Exists(kOtherFolder));
+}
+
+BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
+{
+    wchar_t className[16] = {};
+    ::GetClassNameW(hWnd, className, 16);
+    if (_wcsicmp(className, L"Static") != 0) return TRUE;
+    wchar_t text[512] = {};
+    ::GetWindowTextW(hWnd, text, 512);
+    *reinterpret_cast<std::wstring*>(lParam) += text;
+    return TRUE;
+}
+
+// Closing before the install, over an installation already there: the
+// prompt says that installation stays, not that Lumora is not installed.
+TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const TFolderSnapshot before = SnapshotOf(Target());
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    HWND hPrompt = ClickCloseForPrompt(driver);
+    ASSERT_NE(hPrompt, nullptr);
+    std::wstring text;
+    CSetupDriver::WaitUntil(
+        [&]() {
+            text.clear();
+            ::EnumChildWindows(hPrompt, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
+            return !text.empty();
+        },
+        CSetupDriver::kStateWaitMs);
+    EXPECT_NE(text.find(L"已安装的 Lumora 保持不变"), std::wstring::npos) << testing::PrintToString(text);
+    EXPECT_EQ(text.find(L"尚未安装"), std::wstring::npos) << testing::PrintToString(text);
+    driver.Shot(L"install-0b-close-prompt-over-installation");
+    driver.AnswerPrompt(hPrompt, IDYES);
+    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    ExpectSameFiles(before, SnapshotOf(Target()));
+}
+
+// The setup program and the uninstaller carry our own icons, image for image.
+TEST_F(InstallerRunTest, TheSetupProgramAndTheUninstallerCarryOurIcons)
+{
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    const std::wstring icons = LUMORA_INSTALLER_ICONS;
+    EXPECT_TRUE(CarriesIcon(SetupExe(), icons + L"\\lumora_setup.ico"));
+    EXPECT_TRUE(CarriesIcon(Target() + L"\\uninst.exe", icons + L"\\lumora_uninstall.ico"));
+}
+
+// The whole install, the folder browser included, and the uninstall, with
+// the keyboard alone; every Tab moves a visible mark.
+TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
+{
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    CTabWalker walker(driver);
+    auto tab = [&]() { walker.Tab(); };
+    // From the quick install: the agreement, the licence, the custom install.
+    tab();
+    tab();
+    driver.Shot(L"install-13-keyboard-licence-focus");
+    tab();
+    driver.Shot(L"install-13-keyboard-custom-focus");
+    driver.PressKey(VK_SPACE);
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    walker.Look();
+    // The custom page: its main button has the focus; round to the browse button.
+    tab();
+    tab();
+    driver.Shot(L"install-13-keyboard-browse-focus");
+    driver.PressKey(VK_SPACE);
+    HWND hBrowser = driver.WaitForPrompt();
+    ASSERT_NE(hBrowser, nullptr);
+    ASSERT_TRUE(
+        CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); }, CSetupDriver::kStateWaitMs));
+    driver.PressKey(VK_RETURN, hBrowser);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, 10000));
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    // The browse button keeps the focus: on past "after run" and "return" to
+    // the install button.
+    walker.Look();
+    tab();
+    tab();
+    tab();
+    driver.PressKey(VK_RETURN);
+    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    ExpectCompleteInstallation(kOtherFolder);
+    driver.PressKey(VK_RETURN);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    // The program started the updater, which runs from the folder: both go
+    // before the uninstall, the updater perhaps only on its way when the
+    // program is killed.
+    ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
+
+    CSetupDriver uninstaller;
+    ASSERT_TRUE(uninstaller.Start(UninstallCommand(kOtherFolder)));
+    ASSERT_NE(uninstaller.WaitForWindow(kUninstallTitle), nullptr);
+    ASSERT_TRUE(WaitForButton(uninstaller, kUninstallButtonEdge));
+    uninstaller.PressKey(VK_RETURN);
+    ASSERT_TRUE(CSetupDriver::WaitUntil(
+        [&]() {
+            return !Exists(std::wstring(kOtherFolder) + L"\\lumora.exe") &&
+                IsButtonAt(uninstaller, kUninstallButtonEdge);
+        },
+        kInstallWaitMs));
+    uninstaller.PressKey(VK_RETURN);
+    EXPECT_NE(uninstaller.WaitForExit(kUninstallEndMs), static_cast<DWORD>(-1));
+    EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(kOtherFolder); }, kUninstallEndMs));
 }
 
 } // namespace

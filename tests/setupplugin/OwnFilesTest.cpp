@@ -6,13 +6,21 @@
 
 #include <windows.h>
 
+#include <aclapi.h>
+#include <sddl.h>
 #include <shlobj.h>
+
+#include <cstdio>
 
 #include <map>
 #include <string>
 #include <vector>
 
+#include "AccessRulesProbe.h"
+#include "FolderLink.h"
+#include "FolderRules.h"
 #include "InstallFolder.h"
+#include "InstallationList.h"
 #include "RemoveTree.h"
 #include "RoomCheck.h"
 #include "StagedCopy.h"
@@ -167,6 +175,20 @@ TEST_F(OwnFilesTest, ACopyThatCannotWriteSaysWhyAndLeavesNoPart)
     EXPECT_EQ(CStagedCopy::Copy(TempBase() + L"\\no source", target).rfind(L"安装程序的临时文件已丢失", 0), 0u);
 }
 
+// A folder the installer's own writes could not fill (the uninstaller, the
+// list) is described by its real cause: no room is not a lack of rights, a
+// read-only volume is said as such.
+TEST_F(OwnFilesTest, AnUnwritableFolderIsDescribedByItsRealCause)
+{
+    const std::wstring folder = TempBase() + L"\\stage";
+    EXPECT_EQ(CStagedCopy::WhyUnwritable(folder, 1ULL << 60),
+              L"磁盘空间不足，无法写入 " + folder + L"。请选择其他目录。");
+    EXPECT_EQ(CStagedCopy::ReasonFor(ERROR_WRITE_PROTECT, folder).find(L"以管理员身份"), std::wstring::npos);
+    EXPECT_NE(CStagedCopy::ReasonFor(ERROR_WRITE_PROTECT, folder).find(L"只读"), std::wstring::npos);
+    EXPECT_NE(CStagedCopy::ReasonFor(ERROR_ACCESS_DENIED, folder).find(L"权限"), std::wstring::npos);
+    EXPECT_EQ(CStagedCopy::ReasonFor(ERROR_DISK_FULL, folder).find(L"管理员"), std::wstring::npos);
+}
+
 TEST(OwnFilesRules, ListLinesAndDumpNames)
 {
     struct PathCase
@@ -307,5 +329,282 @@ TEST_F(OwnFilesTest, TheRunningUninstallerIsLeftForLater)
         EXPECT_FALSE(Exists(folder + L"\\lumora.exe"));
         EXPECT_FALSE(Exists(folder + L"\\installed.list"));
         RemoveTree(folder);
+    }
+}
+
+namespace {
+
+// A folder outside the installation a link in it leads to, with files that
+// must survive whatever is done inside the installation.
+std::wstring OutsideBase()
+{
+    return TempBase() + L" outside";
+}
+
+} // namespace
+
+// A chosen folder whose "Lumora" child holds the user's files gets the next
+// free child; a folder that only what our uninstall keeps (portal.ini) is an
+// earlier installation's and is used again; a folder of the user's that is
+// named is never used as it is.
+TEST_F(OwnFilesTest, AFolderIsOursOnlyWhenNewEmptyAnInstallationOrWhatItsUninstallLeft)
+{
+    const std::wstring base = TempBase();
+    Put(base + L"\\docs\\report.txt", "mine");
+    Put(base + L"\\docs\\Lumora\\skin\\skin.sk", "my own skin");
+    Put(base + L"\\docs\\Lumora 2\\cfg.db", "my settings");
+    Put(base + L"\\two taken\\a.txt", "mine");
+    Put(base + L"\\two taken\\Lumora\\a.txt", "mine");
+    Put(base + L"\\child installed\\a.txt", "mine");
+    Put(base + L"\\child installed\\Lumora\\installed.list", "");
+    Put(base + L"\\child uninstalled\\a.txt", "mine");
+    Put(base + L"\\child uninstalled\\Lumora\\portal.ini", "[portal]");
+    Put(base + L"\\uninstalled\\portal.ini", "[portal]");
+    Put(base + L"\\portal and more\\portal.ini", "[portal]");
+    Put(base + L"\\portal and more\\notes.txt", "mine");
+    Put(base + L"\\a file", "not a folder");
+    struct Case
+    {
+        std::wstring chosen;
+        std::wstring resolved;
+    } cases[] = {
+        { base + L"\\docs", base + L"\\docs\\Lumora 3" },
+        { base + L"\\docs\\Lumora", base + L"\\docs\\Lumora\\Lumora" },
+        { base + L"\\two taken", base + L"\\two taken\\Lumora 2" },
+        { base + L"\\child installed", base + L"\\child installed\\Lumora" },
+        { base + L"\\child uninstalled", base + L"\\child uninstalled\\Lumora" },
+        { base + L"\\uninstalled", base + L"\\uninstalled" },
+        { base + L"\\portal and more", base + L"\\portal and more\\Lumora" },
+    };
+    for (const Case& c : cases) {
+        const std::wstring resolved = CInstallFolder::Resolve(c.chosen);
+        EXPECT_EQ(resolved, c.resolved) << testing::PrintToString(c.chosen);
+        EXPECT_EQ(CInstallFolder::Refusal(resolved), L"") << testing::PrintToString(resolved);
+    }
+    // Named as it is (a restarted installer, a caller of the section), a
+    // folder of the user's is refused with the reason.
+    for (const wchar_t* pstrName : { L"\\docs", L"\\docs\\Lumora", L"\\a file" })
+        EXPECT_NE(CInstallFolder::Refusal(base + pstrName).find(L"已有其他文件"), std::wstring::npos)
+            << testing::PrintToString(std::wstring(pstrName));
+    EXPECT_FALSE(CInstallFolder::Refusal(L"").empty());
+}
+
+// Every child name taken: the folder named comes back, and is refused.
+TEST_F(OwnFilesTest, AFolderWithoutAFreeChildIsRefused)
+{
+    const std::wstring base = TempBase() + L"\\full";
+    Put(base + L"\\a.txt", "mine");
+    for (int i = 1; i <= CInstallFolder::kMaxOwnChildren; i++)
+        Put(base + L"\\Lumora" + (i > 1 ? L" " + std::to_wstring(i) : L"") + L"\\a.txt", "mine");
+    EXPECT_EQ(CInstallFolder::Resolve(base), base);
+    EXPECT_FALSE(CInstallFolder::Refusal(base).empty());
+}
+
+// The user made the engine's profile, the cache, the dumps' folder and a
+// folder of the program's files links to folders of their own elsewhere: the
+// uninstall removes what is ours inside the installation and enters none of
+// them; every file behind them stays byte for byte.
+TEST_F(OwnFilesTest, UninstallNeverFollowsALinkOutOfTheFolder)
+{
+    const std::wstring folder = TempBase() + L"\\install";
+    const std::wstring outside = OutsideBase();
+    RemoveTree(outside);
+    const std::map<std::wstring, std::string> precious = {
+        { L"store\\Cookies", "my cookies" },          { L"store\\deep\\video.mp4", "my video" },
+        { L"cache\\setup.exe", "my download" },       { L"cache\\setup.exe.Cfg", "my record" },
+        { L"log\\2026-01-01 000000.dmp", "my dump" }, { L"skin\\skin.sk", "my skin" },
+    };
+    for (const auto& file : precious) Put(outside + L"\\" + file.first, file.second);
+    PutList(folder, { L"lumora.exe", L"skin\\skin.sk", L"installed.list" });
+    Put(folder + L"\\lumora.exe", "program");
+    const std::pair<const wchar_t*, const wchar_t*> links[] = {
+        { L"lumora_cookies_and_storge", L"store" }, { L"cache", L"cache" }, { L"Log", L"log" }, { L"skin", L"skin" }
+    };
+    for (const auto& link : links) {
+        if (!CFolderLink::Make(folder + L"\\" + link.first, outside + L"\\" + link.second)) {
+            RemoveTree(outside);
+            GTEST_SKIP() << "no folder links can be made here";
+        }
+    }
+
+    CUninstallCleaner cleaner(folder);
+    cleaner.Run();
+
+    for (const auto& file : precious)
+        EXPECT_EQ(Read(outside + L"\\" + file.first), file.second) << testing::PrintToString(file.first);
+    EXPECT_FALSE(Exists(folder + L"\\lumora.exe"));
+    EXPECT_FALSE(Exists(folder + L"\\installed.list"));
+    EXPECT_EQ(cleaner.StuckFile(), L"");
+    // Windows removes each link as a link; Wine cannot remove a Unix link,
+    // which then keeps the folder.
+    for (const auto& link : links) CFolderLink::Remove(folder + L"\\" + link.first);
+    RemoveTree(outside);
+}
+
+// The installer's work folders go with all they hold, a link in them as a link.
+TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
+{
+    const std::wstring work = TempBase() + L"\\~lumora.old";
+    const std::wstring outside = OutsideBase();
+    RemoveTree(outside);
+    Put(outside + L"\\photo.jpg", "my photo");
+    Put(work + L"\\skin\\skin.sk", "replaced skin");
+    if (!CFolderLink::Make(work + L"\\html", outside)) {
+        RemoveTree(outside);
+        GTEST_SKIP() << "no folder links can be made here";
+    }
+    CUninstallCleaner::RemoveTree(work);
+    EXPECT_EQ(Read(outside + L"\\photo.jpg"), "my photo");
+    EXPECT_FALSE(Exists(work + L"\\skin"));
+    CFolderLink::Remove(work + L"\\html");
+    CUninstallCleaner::RemoveTree(work);
+    EXPECT_FALSE(Exists(work));
+    RemoveTree(outside);
+}
+
+// Whether any rule of the folder lets someone other than the system, the
+// administrators or the folder's owner change it.
+bool OthersMayChange(const std::wstring& folder)
+{
+    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
+    PACL pDacl = nullptr;
+    PSID pOwner = nullptr;
+    if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION,
+                                &pOwner, nullptr, &pDacl, nullptr, &pDescriptor) != ERROR_SUCCESS)
+        return true;
+    const DWORD kChanging = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER |
+        GENERIC_WRITE | GENERIC_ALL;
+    bool bOthers = pDacl == nullptr;
+    for (DWORD i = 0; pDacl != nullptr && i < pDacl->AceCount; i++) {
+        ACCESS_ALLOWED_ACE* pAce = nullptr;
+        if (!::GetAce(pDacl, i, reinterpret_cast<void**>(&pAce)) || pAce->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
+            continue;
+        PSID pSid = &pAce->SidStart;
+        if ((pAce->Mask & kChanging) == 0 || ::IsWellKnownSid(pSid, WinLocalSystemSid) ||
+            ::IsWellKnownSid(pSid, WinBuiltinAdministratorsSid) || (pOwner != nullptr && ::EqualSid(pSid, pOwner)))
+            continue;
+        bOthers = true;
+    }
+    ::LocalFree(pDescriptor);
+    return bOthers;
+}
+
+// Every folder made for a deep target gets the rules of Program Files, read
+// back from the folder; a folder that was there keeps its own. Where the file
+// system keeps no rules (Wine), what it keeps must still let no one else
+// change the folders.
+TEST_F(OwnFilesTest, FoldersTheInstallMakesGetTheRulesOfProgramFiles)
+{
+    const std::wstring existing = TempBase() + L"\\there";
+    ASSERT_TRUE(::CreateDirectoryW(existing.c_str(), nullptr));
+    const bool bKeepsRules = FileSystemKeepsAccessRules(TempBase() + L"\\probe");
+    const std::wstring before = CFolderRules::RulesOf(existing);
+    const std::wstring target = existing + L"\\made\\deeper\\Lumora";
+    std::wstring createdTop;
+    ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(createdTop, existing + L"\\made");
+    for (const std::wstring& made : { existing + L"\\made", existing + L"\\made\\deeper", target }) {
+        SCOPED_TRACE(testing::PrintToString(made) + " " + testing::PrintToString(CFolderRules::RulesOf(made)));
+        if (bKeepsRules) EXPECT_EQ(CFolderRules::RulesOf(made), CFolderRules::kProgramRules);
+        EXPECT_FALSE(OthersMayChange(made));
+    }
+    EXPECT_EQ(CFolderRules::RulesOf(existing), before);
+    // Made again: nothing is made, nothing changes.
+    ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
+    EXPECT_EQ(createdTop, L"");
+    if (!bKeepsRules) std::printf("this file system keeps no access rules: only what it makes of them was read back\n");
+}
+
+class InstallationListTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, CInstallationList::kUninstallKey);
+        RemoveTree(TempBase());
+        ::CreateDirectoryW(TempBase().c_str(), nullptr);
+    }
+    void TearDown() override
+    {
+        ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, CInstallationList::kUninstallKey);
+        RemoveTree(TempBase());
+    }
+    static std::wstring Installed(const wchar_t* pstrName)
+    {
+        const std::wstring folder = TempBase() + L"\\" + pstrName;
+        Put(folder + L"\\uninst.exe", "u");
+        Put(folder + L"\\lumora.exe", "p");
+        return folder;
+    }
+};
+
+// Four installations, of three versions; the entries' holder is uninstalled
+// each time: the next holder is the one installed last of those left, with
+// its own version, and one whose files went by hand is passed over.
+TEST_F(InstallationListTest, TheEntriesGoToTheInstallationInstalledLastOfThoseLeft)
+{
+    const std::wstring a = Installed(L"a");
+    const std::wstring b = Installed(L"b");
+    const std::wstring c = Installed(L"c");
+    const std::wstring d = Installed(L"d");
+    ASSERT_TRUE(CInstallationList::Remember({ a, L"1.0.0.1", L"" }, L"", L""));
+    ASSERT_TRUE(CInstallationList::Remember({ b, L"1.0.0.2", L"" }, a, L"1.0.0.1"));
+    ASSERT_TRUE(CInstallationList::Remember({ c, L"1.0.0.3", TempBase() + L"\\c" }, b, L"1.0.0.2"));
+    ASSERT_TRUE(CInstallationList::Remember({ d, L"1.0.0.2", L"" }, c, L"1.0.0.3"));
+    // A reinstall of b moves it to the end, with its new version.
+    ASSERT_TRUE(CInstallationList::Remember({ b, L"1.0.0.4", L"" }, d, L"1.0.0.2"));
+    EXPECT_EQ(CInstallationList::VersionOf(b), L"1.0.0.4");
+    EXPECT_EQ(CInstallationList::VersionOf(c), L"1.0.0.3");
+    // A folder whose program or uninstaller went by hand has no version,
+    // whatever the note says.
+    for (const wchar_t* pstrName : { L"\\lumora.exe", L"\\uninst.exe" }) {
+        ::DeleteFileW((a + pstrName).c_str());
+        EXPECT_EQ(CInstallationList::VersionOf(a), L"") << testing::PrintToString(std::wstring(pstrName));
+        Put(a + pstrName, "p");
+    }
+
+    std::wstring made;
+    CInstallationList::TInstallation next = CInstallationList::Forget(b, made);
+    EXPECT_EQ(next.folder, d);
+    EXPECT_EQ(next.version, L"1.0.0.2");
+    EXPECT_EQ(made, L"");
+    RemoveTree(d);
+    next = CInstallationList::Forget(a, made);
+    EXPECT_EQ(next.folder, c) << "d's files are gone";
+    EXPECT_EQ(next.version, L"1.0.0.3");
+    next = CInstallationList::Forget(c, made);
+    EXPECT_EQ(made, TempBase() + L"\\c");
+    EXPECT_EQ(next.folder, L"");
+    EXPECT_TRUE(CInstallationList::Read().empty());
+}
+
+// An entry written before the list existed: its installation joins the list
+// with the entry's version when another install takes the entries.
+TEST_F(InstallationListTest, AnEntryFromBeforeTheListKeepsItsInstallation)
+{
+    const std::wstring earlier = Installed(L"earlier");
+    const std::wstring later = Installed(L"later");
+    ASSERT_TRUE(CInstallationList::Remember({ later, L"2.0.0.0", L"" }, earlier, L"1.5.0.0"));
+    std::wstring made;
+    CInstallationList::TInstallation next = CInstallationList::Forget(later, made);
+    EXPECT_EQ(next.folder, earlier);
+    EXPECT_EQ(next.version, L"1.5.0.0");
+}
+
+TEST(InstallationVersions, CompareByNumbersNotLetters)
+{
+    struct Case
+    {
+        const wchar_t* pstrA;
+        const wchar_t* pstrB;
+        int sign;
+    } cases[] = {
+        { L"1.2.3.4", L"1.2.3.4", 0 },  { L"1.2.3.10", L"1.2.3.9", 1 },  { L"1.2", L"1.2.0.0", 0 },
+        { L"0.9.9.9", L"1.0.0.0", -1 }, { L"2.0.0.0", L"10.0.0.0", -1 }, { L"1.0.0.1", L"1.0.0", 1 },
+    };
+    for (const Case& c : cases) {
+        int result = CInstallationList::CompareVersions(c.pstrA, c.pstrB);
+        EXPECT_EQ((result > 0) - (result < 0), c.sign)
+            << testing::PrintToString(std::wstring(c.pstrA)) << " " << testing::PrintToString(std::wstring(c.pstrB));
     }
 }

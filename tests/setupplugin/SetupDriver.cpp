@@ -179,9 +179,9 @@ void CSetupDriver::ClickScreen(POINT pt) const
     ::SendInput(2, inputs + 1, sizeof(INPUT));
 }
 
-void CSetupDriver::PressKey(WORD vk) const
+void CSetupDriver::PressKey(WORD vk, HWND hTarget) const
 {
-    ::SetForegroundWindow(m_hWnd);
+    ::SetForegroundWindow(hTarget != nullptr ? hTarget : m_hWnd);
     INPUT inputs[2] = {};
     inputs[0].type = INPUT_KEYBOARD;
     inputs[0].ki.wVk = vk;
@@ -299,4 +299,12 @@ bool CSetupDriver::WaitUntil(const std::function<bool()>& condition, DWORD timeo
         if (::GetTickCount64() >= deadline) return false;
         ::Sleep(kPollMs);
     }
+}
+
+HWND CSetupDriver::FocusedWindow() const
+{
+    GUITHREADINFO info = {};
+    info.cbSize = sizeof(info);
+    if (m_hWnd == nullptr || !::GetGUIThreadInfo(::GetWindowThreadProcessId(m_hWnd, nullptr), &info)) return nullptr;
+    return info.hwndFocus;
 }

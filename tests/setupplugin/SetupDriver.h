@@ -35,7 +35,12 @@ public:
 
     // A real click at a point of the window's client area.
     void Click(int x, int y) const;
-    void PressKey(WORD vk) const;
+    // A key pressed and released for the window (or another one of the
+    // setup's, a prompt say), brought to the front first.
+    void PressKey(WORD vk, HWND hTarget = nullptr) const;
+    // The window of the setup's thread that has the keyboard focus, as the
+    // keys a user presses find it; null when none.
+    HWND FocusedWindow() const;
     // The pixels the screen shows over a rectangle of the window's client area, row by row.
     std::vector<COLORREF> Capture(const RECT& rcClient) const;
     // The colour the screen shows at a point of the window.

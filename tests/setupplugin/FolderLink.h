@@ -1,0 +1,20 @@
+#pragma once
+#include <string>
+
+// A link to a folder, as a user plants one: a symbolic link where Windows
+// makes one for this process, else (under Wine, whose CreateSymbolicLinkW
+// makes nothing) a Unix symbolic link made by the host's ln, which Wine shows
+// as a folder with the reparse-point attribute. Wine cannot remove such a
+// link itself, so the tests remove it with the host's rm.
+class CFolderLink
+{
+public:
+    // False when no link could be made here.
+    static bool Make(const std::wstring& link, const std::wstring& target);
+    static void Remove(const std::wstring& link);
+    static bool IsLink(const std::wstring& path);
+
+private:
+    static bool RunUnix(const std::wstring& commandLine);
+    static std::wstring UnixPathOf(const std::wstring& path);
+};
