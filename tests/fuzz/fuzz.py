@@ -517,7 +517,8 @@ def markup_reference(data):
     None where expat finds the markup not well-formed, or where it uses what the readers do not
     take as XML does (a byte order mark, a document type, character data sections or
     references, single quotes, blanks in end tags, control characters or runs of blanks in
-    attribute values, names outside ASCII letters, digits, "_" and ":")."""
+    attribute values, names outside ASCII letters, digits, "_" and ":", text after an element's
+    first child)."""
     if data.startswith(b'\xef\xbb\xbf') or b'<!DOCTYPE' in data or b'<![CDATA[' in data or b'&#' in data:
         return None
     if data.count(b'->') != data.count(b'-->') or re.search(rb'</[^>]*\s>', data):
@@ -528,10 +529,15 @@ def markup_reference(data):
         if re.search(rb'[\x00-\x1f]|  ', m.group(1)):
             return None
     lines, level, deepest = [], [0], [0]
+    # per open element: whether a child element, comment or instruction came yet
+    had_child = []
     parser = xml.parsers.expat.ParserCreate('UTF-8')
     parser.ordered_attributes = True
 
     def start(name, attributes):
+        if had_child:
+            had_child[-1] = True
+        had_child.append(False)
         level[0] += 1
         deepest[0] = max(deepest[0], level[0])
         if not NAME_RE.match(name) or not all(NAME_RE.match(n) for n in attributes[0::2]):
@@ -542,16 +548,24 @@ def markup_reference(data):
 
     def end(name):
         level[0] -= 1
+        had_child.pop()
 
     def inside(*_):
         # a comment or instruction inside an element takes a level as a child element does
         if level[0] > 0:
             deepest[0] = max(deepest[0], level[0] + 1)
+            had_child[-1] = True
+
+    def text(data):
+        # the readers take an element's text only before its first child
+        if had_child and had_child[-1] and data.strip(' \t\r\n'):
+            raise ValueError('text after a child')
 
     parser.StartElementHandler = start
     parser.EndElementHandler = end
     parser.CommentHandler = inside
     parser.ProcessingInstructionHandler = inside
+    parser.CharacterDataHandler = text
     try:
         parser.Parse(data, True)
     except (xml.parsers.expat.ExpatError, ValueError, RecursionError):

@@ -9,9 +9,9 @@
 // program folder of the suite's own with the three portal pages: every
 // window destruction under Wine without a window manager costs seconds.
 // Suite names the folder in its kProgramFolder.
-// A case starts from a fresh run when the one before it failed or left the
-// program ended, hidden or minimised: one fault shows in its own case only,
-// not again in every later case of the suite.
+// A case starts from a fresh run when a case before it failed since the run
+// began (it may have left the program hidden, say) or the program has ended:
+// one fault shows in its own case only, not again in every later case.
 template <class Suite> class TLumoraProgramSuite : public ::testing::Test
 {
 protected:
@@ -28,7 +28,6 @@ protected:
             EndRun();
             StartRun();
         }
-        runUsed_ = true;
         ASSERT_TRUE(folder_->Ready()) << "the test program folder could not be made";
         main_ = process_->MainWindow();
         ASSERT_NE(main_, nullptr) << "lumora.exe showed no main window";
@@ -52,7 +51,6 @@ private:
     {
         folder_ = new TestProgramFolder(Suite::kProgramFolder, { L"home.html", L"tv.html", L"playing.html" });
         process_ = new LumoraProcess();
-        runUsed_ = false;
         if (folder_->Ready() && process_->Start(folder_->Path())) process_->WaitForMainWindow();
     }
     static void EndRun()
@@ -62,8 +60,7 @@ private:
         process_ = nullptr;
         folder_ = nullptr;
     }
-    // A run that never showed its window is not started again for every case;
-    // a run no case has used yet may still be showing its window.
+    // A run that never showed its window is not started again for every case.
     static bool RunNeedsReset()
     {
         const ::testing::TestSuite* suite = ::testing::UnitTest::GetInstance()->current_test_suite();
@@ -71,15 +68,13 @@ private:
         bool bEarlierCaseFailed = failures > failuresSeen_;
         failuresSeen_ = failures;
         HWND main = process_ != nullptr ? process_->MainWindow() : nullptr;
-        if (main == nullptr || !runUsed_) return false;
-        return bEarlierCaseFailed || !process_->Running() || !IsWindowVisible(main) || IsIconic(main);
+        if (main == nullptr) return false;
+        return bEarlierCaseFailed || !process_->Running();
     }
 
     static int failuresSeen_;
-    static bool runUsed_;
 };
 
 template <class Suite> TestProgramFolder* TLumoraProgramSuite<Suite>::folder_ = nullptr;
 template <class Suite> LumoraProcess* TLumoraProgramSuite<Suite>::process_ = nullptr;
 template <class Suite> int TLumoraProgramSuite<Suite>::failuresSeen_ = 0;
-template <class Suite> bool TLumoraProgramSuite<Suite>::runUsed_ = false;
