@@ -20,6 +20,8 @@ std::wstring Format(const wchar_t* pstrFormat, ...)
 
 } // namespace
 
+CRoomCheck::TFreeSpaceQuery CRoomCheck::s_query = &CRoomCheck::QueryVolume;
+
 // Whole mebibytes, rounded up: the text never promises less than is needed.
 ULONGLONG CRoomCheck::RequiredMegabytes(ULONGLONG requiredBytes)
 {
@@ -41,10 +43,22 @@ bool CRoomCheck::QueryFreeBytes(const std::wstring& path, ULONGLONG& freeBytes)
     std::wstring folder = CInstallFolder::NearestExisting(path);
     if (folder.empty()) return false;
     if (folder.back() != L'\\') folder += L'\\';
+    return s_query(folder, freeBytes);
+}
+
+bool CRoomCheck::QueryVolume(const std::wstring& folder, ULONGLONG& freeBytes)
+{
     ULARGE_INTEGER available = {};
     if (!::GetDiskFreeSpaceExW(folder.c_str(), &available, nullptr, nullptr)) return false;
     freeBytes = available.QuadPart;
     return true;
+}
+
+CRoomCheck::TFreeSpaceQuery CRoomCheck::SetFreeSpaceQuery(TFreeSpaceQuery query)
+{
+    TFreeSpaceQuery previous = s_query;
+    s_query = query != nullptr ? query : &CRoomCheck::QueryVolume;
+    return previous;
 }
 
 CRoomCheck::TVerdict CRoomCheck::Check(const std::wstring& path, ULONGLONG requiredBytes)

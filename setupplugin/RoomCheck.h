@@ -31,6 +31,15 @@ public:
     // Why the install cannot go to path, in the user's words; empty when it can.
     static std::wstring FailureText(const std::wstring& path, ULONGLONG requiredBytes);
 
+    // How the free bytes of the volume that holds an existing folder (given
+    // with its trailing backslash) are asked. Tests put in their own, to give a
+    // folder the room of another volume without mounting one; returns the
+    // query that was in place.
+    typedef bool (*TFreeSpaceQuery)(const std::wstring& folder, ULONGLONG& freeBytes);
+    static TFreeSpaceQuery SetFreeSpaceQuery(TFreeSpaceQuery query);
+
 private:
     static ULONGLONG RequiredMegabytes(ULONGLONG requiredBytes);
+    static bool QueryVolume(const std::wstring& folder, ULONGLONG& freeBytes);
+    static TFreeSpaceQuery s_query;
 };

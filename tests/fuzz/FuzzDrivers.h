@@ -36,6 +36,43 @@ template <class Node, class NodeText> void WalkMarkup(const Node& root, int cchG
     (void)nChars;
 }
 
+inline std::string Utf8(LPCWSTR text)
+{
+    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(n > 0 ? n - 1 : 0, '\0');
+    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    return out;
+}
+
+// A parsed document's elements in document order, as the driver's reference writes them:
+// "<level> <name>" for each, the root at level 1, then "@<name>=<value>" for each of its
+// attributes; "refused" when the reader did not load it.
+template <class Node> std::string MarkupTree(bool bLoaded, const Node& root)
+{
+    if (!bLoaded) return "refused\n";
+    std::string out;
+    std::vector<std::pair<Node, int>> pending;
+    if (root.IsValid()) pending.push_back({ root, 1 });
+    while (!pending.empty()) {
+        Node node = pending.back().first;
+        int level = pending.back().second;
+        pending.pop_back();
+        out += std::to_string(level) + " " + Utf8(node.GetName()) + "\n";
+        for (int i = 0; i < node.GetAttributeCount(); ++i)
+            out += "@" + Utf8(node.GetAttributeName(i)) + "=" + Utf8(node.GetAttributeValue(i)) + "\n";
+        if (node.GetSibling().IsValid()) pending.push_back({ node.GetSibling(), level });
+        if (node.GetChild().IsValid()) pending.push_back({ node.GetChild(), level + 1 });
+    }
+    return out;
+}
+
+// Where the driver knows the tree a well-formed input makes, the reader must have made it.
+template <class Node> void CompareMarkupTree(bool bLoaded, const Node& root)
+{
+    std::string expected;
+    if (ExpectedResult(expected)) CompareWithExpected(expected, MarkupTree(bLoaded, root), "markup tree");
+}
+
 // A built tree laid out and painted at a roomy size and at one too small for it.
 template <class Control> void LayOutAndPaint(Control* pRoot)
 {

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace Fuzz {
@@ -174,6 +175,45 @@ int Watch(HANDLE runner, const std::wstring& failureFolder, DWORD limitMs)
 void ReportWrongResult(const char* what)
 {
     Fail(what);
+}
+
+bool ExpectedResult(std::string& text)
+{
+    text.clear();
+    LONG index = g_shared.current;
+    if (index < 0) return false;
+    std::wstring path = g_shared.inputs[(size_t)index];
+    if (path.size() < 3 || path.compare(path.size() - 3, 3, L".in") != 0) return false;
+    std::vector<BYTE> bytes;
+    if (!ReadInput(path.substr(0, path.size() - 3) + L".ref", bytes)) return false;
+    text.assign(bytes.begin(), bytes.end());
+    return true;
+}
+
+namespace {
+
+std::string LineAt(const std::string& text, size_t start)
+{
+    size_t end = text.find('\n', start);
+    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    return line.size() > 120 ? line.substr(0, 120) + "..." : line;
+}
+
+} // namespace
+
+void CompareWithExpected(const std::string& expected, const std::string& actual, const char* what)
+{
+    if (expected == actual) return;
+    size_t at = 0, line = 1;
+    while (at < expected.size() && at < actual.size() && expected[at] == actual[at]) {
+        if (expected[at] == '\n') line++;
+        at++;
+    }
+    size_t start = at;
+    while (start > 0 && expected[start - 1] != '\n') start--;
+    std::string text = std::string("wrong result: ") + what + ", line " + std::to_string(line) + " expected \"" +
+        LineAt(expected, start) + "\", got \"" + LineAt(actual, start) + "\"";
+    Fail(text.c_str());
 }
 
 int Main(int argc, wchar_t** argv, const Target* targets, size_t count)

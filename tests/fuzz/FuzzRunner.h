@@ -24,6 +24,13 @@ struct Target
 // result rather than a crash): reported as a failure of the current input.
 void ReportWrongResult(const char* what);
 
+// The result the driver expects of the current input, as a reference reader gave it (the
+// file beside the input named like it with ".ref" for ".in"); false when there is none.
+bool ExpectedResult(std::string& text);
+// Reports a wrong result when the reader's result, in the same text form, differs from the
+// expected one, naming the first line that differs.
+void CompareWithExpected(const std::string& expected, const std::string& actual, const char* what);
+
 // fuzz_x.exe TARGET INPUT_FOLDER FAILURE_FOLDER [LIMIT_MS [FIRST_INDEX [RESOURCE_FOLDER]]]
 // Exit code 0: every input passed; 2: a failure (printed as a line starting "FAIL");
 // 1: bad arguments.

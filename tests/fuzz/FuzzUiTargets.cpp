@@ -40,9 +40,10 @@ void RunMarkup(const BYTE* data, size_t size)
 {
     for (int encoding : { CXmlDocUI::ENCODING_UTF8, CXmlDocUI::ENCODING_UTF16 }) {
         CXmlDocUI doc;
-        if (doc.LoadFromMem(data, (DWORD)size, encoding))
-            Fuzz::WalkMarkup(doc.GetRoot(), 15, [](CXmlNodeUI& node) { return wcslen(node.GetName()); });
+        bool bLoaded = doc.LoadFromMem(data, (DWORD)size, encoding);
+        if (bLoaded) Fuzz::WalkMarkup(doc.GetRoot(), 15, [](CXmlNodeUI& node) { return wcslen(node.GetName()); });
         doc.GetLastErrorMessage();
+        if (encoding == CXmlDocUI::ENCODING_UTF8) Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
     }
 }
 

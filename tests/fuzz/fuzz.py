@@ -3,14 +3,22 @@
 
 Inputs are made from our own skins and fixtures: byte mutations come from zzuf
 (one zzuf run per batch over the batch's inputs laid end to end, so every input
-gets its own mutations), and a mutator of ours rewrites attribute values, tags,
-numbers and JSON/INI values with extreme ones, since byte-mutated markup mostly
-dies in the parser. Every batch is made from a fixed seed, so a run replays.
+gets its own mutations), and mutators of ours rewrite attribute values, tags,
+numbers and JSON/INI values with extreme ones, add and repeat attributes,
+elements and levels of nesting (up to and past the readers' limits), and
+rebuild zip archives with odd extra data, since byte-mutated input mostly dies
+in the first check. Every batch is made from a fixed seed, so a run replays.
 
 Each target runs in a Wine process of its own (tests/fuzz harness programs);
 a fault, an exception escaping the reader, a damaged heap or an input running
 past the time limit is a failure: the harness copies the input to the failure
 folder with a note, and this driver carries on with the next input.
+Where a reference reader exists, a wrong result is a failure too: for a markup
+input that Python's expat finds well-formed (and that keeps to what the
+readers take), the tree the reader built must be the one expat reads, and for
+a zip archive every entry the reader gives must have the names, sizes, times
+and bytes Python's zipfile reads from the same archive. The driver writes the
+expected result beside each input (NNNNNNN.ref) and the harness compares.
 
   fuzz.py run --target NAME --count N [--seed S] [--batch B] [--work DIR]
   fuzz.py replay --target NAME FILE...     (runs the given inputs as they are)
@@ -21,7 +29,10 @@ come from --source, --build and --wine, or from the environment (LUMORA_SRC,
 LUMORA_BUILD, LUMORA_WINE); tools/run_fuzz_long.sh sets them for a long run.
 """
 import argparse
+import binascii
+import datetime
 import glob
+import io
 import json
 import os
 import random
@@ -32,6 +43,9 @@ import subprocess
 import sys
 import tempfile
 import time
+import xml.parsers.expat
+import zipfile
+import zlib
 
 # ---------------------------------------------------------------- extreme values
 
@@ -113,7 +127,6 @@ ATTRIBUTES = ['pos', 'relativepos', 'padding', 'bkcolor', 'bkcolor2', 'bkcolor3'
 
 ATTRIBUTE_RE = re.compile(rb'([A-Za-z_:][A-Za-z0-9_:]*)(\s*=\s*")([^"]*)(")')
 TAG_RE = re.compile(rb'<(/?)([A-Za-z][A-Za-z0-9_]*)')
-ELEMENT_RE = re.compile(rb'<([A-Za-z][A-Za-z0-9_]*)[^<>]*/>')
 
 
 def xml_escape(text):
@@ -123,15 +136,21 @@ def xml_escape(text):
 def mutate_markup(data, rng):
     for _ in range(rng.choice([1, 1, 2, 3, 5])):
         pick = rng.random()
-        if pick < 0.45:
+        if pick < 0.35:
             data = replace_attribute_value(data, rng)
-        elif pick < 0.65:
+        elif pick < 0.47:
             data = add_attribute(data, rng)
-        elif pick < 0.78:
+        elif pick < 0.55:
+            data = add_many_attributes(data, rng)
+        elif pick < 0.6:
+            data = repeat_attribute(data, rng)
+        elif pick < 0.7:
             data = swap_tag(data, rng)
-        elif pick < 0.88:
+        elif pick < 0.8:
             data = repeat_element(data, rng)
-        elif pick < 0.95:
+        elif pick < 0.85:
+            data = add_children(data, rng)
+        elif pick < 0.96:
             data = nest_deeply(data, rng)
         else:
             data = truncate(data, rng)
@@ -171,23 +190,105 @@ def swap_tag(data, rng):
     return data
 
 
-def repeat_element(data, rng):
-    found = list(ELEMENT_RE.finditer(data))
+# A start tag, end tag or empty element: its slash, name, attributes and closing slash.
+TAG_SCAN_RE = re.compile(rb'<(/?)([A-Za-z_:][A-Za-z0-9_:.-]*)((?:[^<>"]|"[^"]*")*?)(/?)>')
+# The readers' limits: attributes read of one element, levels of elements.
+MAX_ATTRIBUTES = 64
+MAX_DEPTH = 256
+
+
+def elements(data):
+    """(start, end, level) of every element whose tags balance; the root is level 1."""
+    open_tags, found = [], []
+    for m in TAG_SCAN_RE.finditer(data):
+        if m.group(1):
+            for i in range(len(open_tags) - 1, -1, -1):
+                if open_tags[i][1] == m.group(2):
+                    found.append((open_tags[i][0], m.end(), i + 1))
+                    del open_tags[i:]
+                    break
+        elif m.group(4):
+            found.append((m.start(), m.end(), len(open_tags) + 1))
+        else:
+            open_tags.append((m.start(), m.group(2)))
+    return found
+
+
+def start_tag_end(data, start):
+    """Where the attributes of the start tag at start end (before its "/>" or ">")."""
+    m = TAG_SCAN_RE.match(data, start)
+    if not m or m.group(1):
+        return None
+    return m.end() - (2 if m.group(4) else 1)
+
+
+def times_within_limit(rng, choices, data, piece):
+    """A repeat count from choices, held so that the repeats keep the input within what the readers take."""
+    room = max(1, (MAX_INPUT - len(data)) // max(1, len(piece)))
+    return min(rng.choice(choices), room)
+
+
+def add_many_attributes(data, rng):
+    """Attributes of distinct names up to and past the number the readers read."""
+    found = elements(data)
+    if not found:
+        return data
+    start = rng.choice(found)[0]
+    end = start_tag_end(data, start)
+    if end is None:
+        return data
+    count = rng.choice([MAX_ATTRIBUTES - 1, MAX_ATTRIBUTES, MAX_ATTRIBUTES + 1, 100, 2000])
+    added = b''.join(b' %s%d="%s"' % (rng.choice(ATTRIBUTES).encode(), i,
+                                        xml_escape(extreme_value(rng) if rng.random() < 0.2 else str(i)).encode(
+                                            'utf-8', 'surrogatepass'))
+                     for i in range(count))
+    return data[:end] + added + data[end:]
+
+
+def repeat_attribute(data, rng):
+    found = list(ATTRIBUTE_RE.finditer(data))
     if not found:
         return data
     m = rng.choice(found)
-    return data[:m.end()] + m.group(0) * rng.choice([2, 50, 3000]) + data[m.end():]
+    piece = b' ' + m.group(0)
+    return data[:m.end()] + piece * times_within_limit(rng, [1, 2, MAX_ATTRIBUTES, 1000], data, piece) + \
+        data[m.end():]
+
+
+def repeat_element(data, rng):
+    """An element with all it holds, repeated as its own siblings."""
+    found = elements(data)
+    if not found:
+        return data
+    start, end, _ = rng.choice(found)
+    piece = data[start:end]
+    return data[:end] + piece * times_within_limit(rng, [1, 2, 50, 3000], data, piece) + data[end:]
+
+
+def add_children(data, rng):
+    """New elements inside an element, before what it holds."""
+    found = [e for e in elements(data) if not data[e[0]:e[1]].endswith(b'/>')]
+    if not found:
+        return data
+    start = rng.choice(found)[0]
+    m = TAG_SCAN_RE.match(data, start)
+    child = b'<%s %s="%s"/>' % (rng.choice(TAGS).encode(), rng.choice(ATTRIBUTES).encode(),
+                                xml_escape(extreme_value(rng)).encode('utf-8', 'surrogatepass'))
+    return data[:m.end()] + child * times_within_limit(rng, [1, 5, 500], data, child) + data[m.end():]
 
 
 def nest_deeply(data, rng):
-    found = list(ELEMENT_RE.finditer(data))
+    """Levels of elements around an element, bringing the deepest element inside it to the
+    readers' depth limit, one level past it, or far past it."""
+    found = elements(data)
     if not found:
         return data
-    m = rng.choice(found)
-    depth = rng.choice([20, 255, 256, 300, 5000])
+    start, end, level = rng.choice(found)
+    deepest = max(inner for s, e, inner in found if start <= s and e <= end)
+    target = rng.choice([MAX_DEPTH - 1, MAX_DEPTH, MAX_DEPTH + 1, MAX_DEPTH + 1, 5000])
+    depth = max(1, target - deepest)
     tag = rng.choice([b'Container', b'VerticalLayout', b'HorizontalLayout', b'Control', b'a'])
-    return data[:m.start()] + (b'<' + tag + b'>') * depth + m.group(0) + (b'</' + tag + b'>') * depth + \
-        data[m.end():]
+    return data[:start] + (b'<' + tag + b'>') * depth + data[start:end] + (b'</' + tag + b'>') * depth + data[end:]
 
 
 def truncate(data, rng):
@@ -320,30 +421,254 @@ def mutate_resume(data, rng):
                                (words[i] + 1) & 0xFFFFFFFF, (words[i] - 1) & 0xFFFFFFFF, 64, 65, 0x10040])
     return struct.pack('<%dI' % len(words), *words)
 
+# ---------------------------------------------------------------- zip archives
+
+DOS_TIMES = [(0x0021, 0x0000), (0x5A8C, 0x6B4F), (0x0000, 0x0000), (0x002D, 0x0000), (0x0020, 0x0000),
+             (0xFFFF, 0xFFFF), (0x4E3F, 0xBF7D)]
+
+
+def ut_block(flags, times, declared=None):
+    body = bytes([flags]) + b''.join(struct.pack('<I', t) for t in times)
+    return b'UT' + struct.pack('<H', len(body) if declared is None else declared) + body
+
+
+def odd_extra(rng):
+    """Extra data for a local header: whole time blocks, and blocks that claim more than is there."""
+    t = lambda: rng.choice([0, 1, 0x7FFFFFFF, 0xFFFFFFFF, 1500000000, rng.randrange(1 << 32)])
+    pick = rng.random()
+    if pick < 0.15:
+        return b''
+    if pick < 0.35:
+        flags = rng.choice([1, 3, 5, 7])
+        return ut_block(flags, [t() for bit in range(3) if flags & (1 << bit)])
+    if pick < 0.45:
+        return ut_block(7, [t() for _ in range(rng.choice([0, 1, 2]))])
+    if pick < 0.65:
+        # the block says it is longer than what is left of the extra data
+        times = [t() for _ in range(rng.choice([0, 1, 2]))]
+        return rng.choice([b'', ut_block(1, [t()])]) + ut_block(7, times, declared=1 + 4 * rng.choice([1, 2, 3, 9]))
+    if pick < 0.75:
+        return b'xy' + struct.pack('<H', 3) + b'abc' + ut_block(1, [t()])
+    if pick < 0.82:
+        return b'UT' + bytes([5])
+    if pick < 0.9:
+        # past the kilobyte the reader looks at
+        return b'zz' + struct.pack('<H', 1100) + b'\0' * 1100 + ut_block(1, [t()])
+    return bytes(rng.randrange(256) for _ in range(rng.choice([1, 4, 9, 13, 17])))
+
+
+def zip_entry(name, data, method, dos, local_extra, central_extra, offset):
+    packed = zlib_raw(data) if method == 8 else data
+    crc = zlib.crc32(data) & 0xFFFFFFFF
+    flag = 0x800 if any(c > 0x7F for c in name) else 0
+    local = struct.pack('<IHHHHHIIIHH', 0x04034B50, 20, flag, method, dos[1], dos[0], crc, len(packed), len(data),
+                        len(name), len(local_extra)) + name + local_extra + packed
+    central = struct.pack('<IHHHHHHIIIHHHHHII', 0x02014B50, 20, 20, flag, method, dos[1], dos[0], crc, len(packed),
+                          len(data), len(name), len(central_extra), 0, 0, 0, 0x20, offset) + name + central_extra
+    return local, central
+
+
+def zlib_raw(data):
+    packer = zlib.compressobj(9, zlib.DEFLATED, -15)
+    return packer.compress(data) + packer.flush()
+
+
+def write_zip(entries):
+    """entries: (name, data, method, dos date and time, local extra, central extra)."""
+    body, directory = b'', b''
+    for name, data, method, dos, local_extra, central_extra in entries:
+        local, central = zip_entry(name, data, method, dos, local_extra, central_extra, len(body))
+        body += local
+        directory += central
+    end = struct.pack('<IHHHHIIH', 0x06054B50, 0, 0, len(entries), len(entries), len(directory), len(body), 0)
+    return body + directory + end
+
+
+def mutate_zip(data, rng):
+    """The archive's entries written again with other times, extra data, names and methods."""
+    try:
+        with zipfile.ZipFile(io.BytesIO(data)) as archive:
+            items = [(i.filename.encode('utf-8'), archive.read(i)) for i in archive.infolist()]
+    except Exception:
+        return data
+    if not items:
+        return data
+    items = rng.sample(items, rng.randrange(1, len(items) + 1))
+    if rng.random() < 0.2:
+        items.append(rng.choice(items))  # a name twice
+    entries = []
+    for name, content in items:
+        if rng.random() < 0.1:
+            name = rng.choice([b'', b'../x.xml', b'a/../../b', b'x' * 300, '确定.xml'.encode('utf-8'), b'A\\B.XML'])
+        central_extra = odd_extra(rng) if rng.random() < 0.2 else b''
+        entries.append((name, content, rng.choice([0, 8]), rng.choice(DOS_TIMES), odd_extra(rng), central_extra))
+    return write_zip(entries)
+
+
+# ---------------------------------------------------------------- references
+
+NAME_RE = re.compile(r'[A-Za-z_:][A-Za-z0-9_:]*\Z')
+
+
+def markup_reference(data):
+    """The tree both markup readers must build, as the harness writes it, from Python's expat:
+    a line "<level> <name>" per element in document order, each followed by "@<name>=<value>"
+    lines for the first attributes the readers keep; "refused" where nesting passes their limit.
+    None where expat finds the markup not well-formed, or where it uses what the readers do not
+    take as XML does (a byte order mark, a document type, character data sections or
+    references, single quotes, blanks in end tags, control characters or runs of blanks in
+    attribute values, names outside ASCII letters, digits, "_" and ":", text after an element's
+    first child)."""
+    if data.startswith(b'\xef\xbb\xbf') or b'<!DOCTYPE' in data or b'<![CDATA[' in data or b'&#' in data:
+        return None
+    if data.count(b'->') != data.count(b'-->') or re.search(rb'</[^>]*\s>', data):
+        return None
+    if re.search(rb"=\s*'", re.sub(rb'"[^"]*"', b'""', data)):
+        return None
+    for m in re.finditer(rb'=\s*"([^"]*)"', data):
+        if re.search(rb'[\x00-\x1f]|  ', m.group(1)):
+            return None
+    lines, level, deepest = [], [0], [0]
+    # per open element: whether a child element, comment or instruction came yet
+    had_child = []
+    parser = xml.parsers.expat.ParserCreate('UTF-8')
+    parser.ordered_attributes = True
+
+    def start(name, attributes):
+        if had_child:
+            had_child[-1] = True
+        had_child.append(False)
+        level[0] += 1
+        deepest[0] = max(deepest[0], level[0])
+        if not NAME_RE.match(name) or not all(NAME_RE.match(n) for n in attributes[0::2]):
+            raise ValueError('a name the readers do not take')
+        lines.append('%d %s' % (level[0], name))
+        pairs = list(zip(attributes[0::2], attributes[1::2]))[:MAX_ATTRIBUTES]
+        lines.extend('@%s=%s' % pair for pair in pairs)
+
+    def end(name):
+        level[0] -= 1
+        had_child.pop()
+
+    def inside(*_):
+        # a comment or instruction inside an element takes a level as a child element does
+        if level[0] > 0:
+            deepest[0] = max(deepest[0], level[0] + 1)
+            had_child[-1] = True
+
+    def text(data):
+        # the readers take an element's text only before its first child
+        if had_child and had_child[-1] and data.strip(' \t\r\n'):
+            raise ValueError('text after a child')
+
+    parser.StartElementHandler = start
+    parser.EndElementHandler = end
+    parser.CommentHandler = inside
+    parser.ProcessingInstructionHandler = inside
+    parser.CharacterDataHandler = text
+    try:
+        parser.Parse(data, True)
+    except (xml.parsers.expat.ExpatError, ValueError, RecursionError):
+        return None
+    if deepest[0] > MAX_DEPTH:
+        return 'refused\n'
+    return '\n'.join(lines) + '\n'
+
+
+def ut_times(extra):
+    """The times (modification, access, creation) whole "UT" blocks give, None where none."""
+    times = [None, None, None]
+    pos = 0
+    while pos + 4 <= len(extra):
+        tag, size = extra[pos:pos + 2], struct.unpack('<H', extra[pos + 2:pos + 4])[0]
+        body = extra[pos + 4:pos + 4 + size]
+        if len(body) < size:
+            break
+        if tag == b'UT' and size >= 1:
+            field = 1
+            for bit in range(3):
+                if body[0] & (1 << bit) and field + 4 <= size:
+                    times[bit] = struct.unpack('<I', body[field:field + 4])[0]
+                    field += 4
+        pos += 4 + size
+    return times
+
+
+def dos_time_text(info):
+    try:
+        datetime.datetime(*info.date_time)
+    except ValueError:
+        return None
+    return 'd%04d%02d%02d%02d%02d%02d' % info.date_time
+
+
+def zip_reference(data):
+    """What Python's zipfile reads of each entry, one line an entry in directory order:
+    "<index> <name in hex or -> <packed size> <size> <mtime> <atime> <ctime> <bytes>", a time
+    being "u<Unix seconds>", "d<YYYYMMDDhhmmss>" (the MS-DOS time) or "-" (not compared), the
+    bytes "<length>:<crc32>" or "-" where zipfile could not read them. The times are those of
+    whole "UT" blocks in the entry's local header, else its MS-DOS time. None where zipfile
+    cannot open the archive."""
+    try:
+        archive = zipfile.ZipFile(io.BytesIO(data))
+        infos = archive.infolist()
+    except Exception:
+        return None
+    lines = []
+    for index, info in enumerate(infos):
+        if max(info.compress_size, info.file_size, info.header_offset) >= 0x7FFFFFFF:
+            continue
+        raw = info.orig_filename
+        name = binascii.hexlify(raw.encode('ascii')).decode() if raw and all(
+            0x20 <= ord(c) < 0x7F for c in raw) and len(raw) < 200 else '-'
+        local = data[info.header_offset:info.header_offset + 30]
+        times = ['-', '-', '-']
+        if len(local) == 30 and local[:4] == b'PK\x03\x04':
+            name_size, extra_size = struct.unpack('<HH', local[26:30])
+            start = info.header_offset + 30 + name_size
+            extra = data[start:start + extra_size]
+            if len(extra) == extra_size and extra_size <= 1024:
+                dos = dos_time_text(info)
+                times = ['u%d' % t if t is not None else (dos or '-') for t in ut_times(extra)]
+        content = '-'
+        if info.file_size <= 1000000 and not info.flag_bits & 1:
+            try:
+                read = archive.read(info)
+                content = '%d:%d' % (len(read), zlib.crc32(read) & 0xFFFFFFFF)
+            except Exception:
+                pass
+        lines.append('%d %s %d %d %s %s %s %s' % (index, name, info.compress_size, info.file_size, times[0],
+                                                  times[1], times[2], content))
+    return '\n'.join(lines) + '\n'
+
+
 # ---------------------------------------------------------------- targets
 
 UPD_SKIN = ['src:skins/update/*.xml', 'src:skins/updtest/*.xml', 'src:skins/updtest/loops/*.xml']
 UI_SKIN = ['src:skins/main/xml/*.xml', 'src:skins/setup/xml/*.xml', 'src:skins/test/xml/*.xml']
 
-# exe, seed globs, mutators with weights, resources copied for the harness
+# exe, seed globs, mutators with weights, resources copied for the harness, and the reference
+# whose result the harness compares with the reader's (None: faults, hangs and heap damage only)
 TARGETS = {
-    'updui-markup': ('upd', UPD_SKIN, {'zzuf': 5, 'markup': 4, 'markup+zzuf': 1}, []),
-    'updui-skin': ('upd', UPD_SKIN, {'markup': 7, 'zzuf': 2, 'markup+zzuf': 1}, ['build:updater/update_skin.zip']),
-    'updui-zip': ('upd', ['build:updater/update_skin.zip', 'build:tests/updtest.zip'], {'zzuf': 1},
-                  ['build:updater/update_skin.zip']),
+    'updui-markup': ('upd', UPD_SKIN, {'zzuf': 5, 'markup': 4, 'markup+zzuf': 1}, [], markup_reference),
+    'updui-skin': ('upd', UPD_SKIN, {'markup': 7, 'zzuf': 2, 'markup+zzuf': 1}, ['build:updater/update_skin.zip'],
+                   None),
+    'updui-zip': ('upd', ['build:updater/update_skin.zip', 'build:tests/updtest.zip'], {'zzuf': 2, 'zip': 3, 'zip+zzuf': 1},
+                  ['build:updater/update_skin.zip'], zip_reference),
     'updui-imagedesc': ('upd', ['src:tests/fuzz/seeds/imagedesc/*'], {'desc': 6, 'zzuf': 2, 'desc+zzuf': 1},
-                        ['build:updater/update_skin.zip']),
-    'updui-text': ('upd', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:updater/update_skin.zip']),
-    'updater-list': ('upd', ['src:tests/fuzz/seeds/list/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, []),
-    'updater-manifest': ('upd', ['src:tests/fuzz/seeds/manifest/*'], {'ini': 6, 'zzuf': 3}, []),
-    'updater-cfg': ('upd', ['gen:resume'], {'resume': 6, 'zzuf': 3, 'cut': 1}, []),
-    'updater-record': ('upd', ['src:tests/fuzz/seeds/record/*'], {'ini': 6, 'zzuf': 3}, []),
-    'ui-markup': ('ui', UI_SKIN, {'zzuf': 5, 'markup': 4, 'markup+zzuf': 1}, []),
-    'ui-skin': ('ui', UI_SKIN, {'markup': 7, 'zzuf': 2, 'markup+zzuf': 1}, ['build:bin/skin/skin.sk']),
+                        ['build:updater/update_skin.zip'], None),
+    'updui-text': ('upd', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:updater/update_skin.zip'],
+                   None),
+    'updater-list': ('upd', ['src:tests/fuzz/seeds/list/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, [], None),
+    'updater-manifest': ('upd', ['src:tests/fuzz/seeds/manifest/*'], {'ini': 6, 'zzuf': 3}, [], None),
+    'updater-cfg': ('upd', ['gen:resume'], {'resume': 6, 'zzuf': 3, 'cut': 1}, [], None),
+    'updater-record': ('upd', ['src:tests/fuzz/seeds/record/*'], {'ini': 6, 'zzuf': 3}, [], None),
+    'ui-markup': ('ui', UI_SKIN, {'zzuf': 5, 'markup': 4, 'markup+zzuf': 1}, [], markup_reference),
+    'ui-skin': ('ui', UI_SKIN, {'markup': 7, 'zzuf': 2, 'markup+zzuf': 1}, ['build:bin/skin/skin.sk'], None),
     'ui-imagedesc': ('ui', ['src:tests/fuzz/seeds/imagedesc/*'], {'desc': 6, 'zzuf': 2, 'desc+zzuf': 1},
-                     ['build:bin/skin/skin.sk']),
-    'ui-text': ('ui', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:bin/skin/skin.sk']),
-    'shell-pagecmd': ('ui', ['src:tests/fuzz/seeds/pagecmd/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, []),
+                     ['build:bin/skin/skin.sk'], None),
+    'ui-text': ('ui', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:bin/skin/skin.sk'], None),
+    'shell-pagecmd': ('ui', ['src:tests/fuzz/seeds/pagecmd/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, [], None),
 }
 
 MUTATORS = {
@@ -354,6 +679,7 @@ MUTATORS = {
     'ini': mutate_ini,
     'resume': mutate_resume,
     'cut': truncate,
+    'zip': mutate_zip,
 }
 
 
@@ -430,12 +756,22 @@ def make_batch(target, seeds, batch_seed, count):
     return [item[0] for item in items], notes
 
 
-def write_batch(folder, inputs, notes):
+def references(target, inputs):
+    """The expected result of each input where the target has a reference reader, else None."""
+    reference = TARGETS[target][4]
+    return [reference(data) if reference else None for data in inputs]
+
+
+def write_batch(folder, inputs, notes, expected=None):
     shutil.rmtree(folder, ignore_errors=True)
     os.makedirs(folder)
     for i, data in enumerate(inputs):
         with open(os.path.join(folder, '%07d.in' % i), 'wb') as f:
             f.write(data)
+        if expected and expected[i] is not None:
+            with open(os.path.join(folder, '%07d.ref' % i), 'w', encoding='utf-8', newline='\n',
+                      errors='surrogatepass') as f:
+                f.write(expected[i])
     with open(os.path.join(folder, 'inputs.txt'), 'w') as f:
         f.write('\n'.join(notes) + '\n')
 
@@ -488,13 +824,15 @@ def command_run(args):
     failures = os.path.join(work, 'failures')
     os.makedirs(failures, exist_ok=True)
     resources = copy_resources(paths, target, work)
-    done, failed, started = 0, [], time.time()
+    done, failed, started, checked = 0, [], time.time(), 0
     batch = 0
     while done < args.count:
         count = min(args.batch, args.count - done)
         folder = os.path.join(work, 'batch')
         inputs, notes = make_batch(target, seeds, args.seed + batch, count)
-        write_batch(folder, inputs, notes)
+        expected = references(target, inputs)
+        compared = sum(1 for e in expected if e is not None)
+        write_batch(folder, inputs, notes, expected)
         found = fuzz_folder(paths, target, folder, failures, resources, args.limit_ms, count)
         for line in found:
             name = line.split()[2].rstrip(':') if line.split()[2].endswith('.in:') else ''
@@ -505,12 +843,13 @@ def command_run(args):
                     f.write(note[0] + '\n')
         failed += found
         done += count
+        checked += compared
         batch += 1
         if args.verbose:
             print('%s: %d inputs, %d failures, %.0f s' % (target, done, len(failed), time.time() - started))
         sys.stdout.flush()
-    print('%s: %d inputs from seed %d, %d failures, %.0f s, failing inputs in %s' %
-          (target, done, args.seed, len(failed), time.time() - started, failures))
+    print('%s: %d inputs from seed %d (%d with a reference result), %d failures, %.0f s, failing inputs in %s' %
+          (target, done, args.seed, checked, len(failed), time.time() - started, failures))
     if not args.work and not failed:
         shutil.rmtree(work, ignore_errors=True)
     return 1 if failed else 0
@@ -523,6 +862,12 @@ def command_replay(args):
     os.makedirs(folder)
     for i, path in enumerate(args.files):
         shutil.copy(path, os.path.join(folder, '%07d.in' % i))
+        with open(path, 'rb') as f:
+            expected = references(args.target, [f.read()])[0]
+        if expected is not None:
+            with open(os.path.join(folder, '%07d.ref' % i), 'w', encoding='utf-8', newline='\n',
+                      errors='surrogatepass') as f:
+                f.write(expected)
     resources = copy_resources(paths, args.target, work)
     found = fuzz_folder(paths, args.target, folder, os.path.join(work, 'failures'), resources, args.limit_ms,
                         len(args.files))

@@ -10,8 +10,8 @@
 #include <sddl.h>
 #include <shlobj.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <map>
 #include <string>
 #include <vector>
@@ -148,6 +148,77 @@ TEST_F(OwnFilesTest, ThePageAndTheInstallJudgeRoomByOneRule)
     }
     EXPECT_EQ(CRoomCheck::FailureText(L"?:\\nowhere", 1), L"无法安装到 ?:\\nowhere：该位置不存在或无法访问。");
     EXPECT_FALSE(CRoomCheck::Check(L"?:\\nowhere", 1).bEnough);
+}
+
+// A volume mounted on a folder of a roomy drive, stood in for without
+// mounting: the free-space query answers for the folder's subtree with the
+// room of a nearly full volume. A target below that folder that does not
+// exist yet is judged by that volume, not by the drive it sits on.
+class SmallVolumeFolder
+{
+public:
+    explicit SmallVolumeFolder(const std::wstring& folder)
+    {
+        s_folder = folder + L"\\";
+        s_asked.clear();
+        m_previous = CRoomCheck::SetFreeSpaceQuery(&SmallVolumeFolder::Query);
+    }
+    ~SmallVolumeFolder() { CRoomCheck::SetFreeSpaceQuery(m_previous); }
+    static std::vector<std::wstring> s_asked;
+    static constexpr ULONGLONG kSmallFree = 1048576ULL;
+    static constexpr ULONGLONG kRoomyFree = 1ULL << 40;
+
+private:
+    static bool Query(const std::wstring& folder, ULONGLONG& freeBytes)
+    {
+        s_asked.push_back(folder);
+        bool bOnSmall =
+            ::CompareStringOrdinal(folder.c_str(), static_cast<int>(std::min(folder.size(), s_folder.size())),
+                                   s_folder.c_str(), -1, TRUE) == CSTR_EQUAL;
+        freeBytes = bOnSmall ? kSmallFree : kRoomyFree;
+        return true;
+    }
+    static std::wstring s_folder;
+    CRoomCheck::TFreeSpaceQuery m_previous;
+};
+std::vector<std::wstring> SmallVolumeFolder::s_asked;
+std::wstring SmallVolumeFolder::s_folder;
+
+TEST_F(OwnFilesTest, TheRoomIsThatOfTheVolumeOfTheNearestExistingFolder)
+{
+    const std::wstring base = TempBase();
+    const std::wstring mount = base + L"\\small volume";
+    ::CreateDirectoryW(mount.c_str(), nullptr);
+    ::CreateDirectoryW((mount + L"\\existing").c_str(), nullptr);
+    SmallVolumeFolder small(mount);
+    const ULONGLONG required = 2 * 1048576ULL;
+    struct Case
+    {
+        std::wstring target;
+        std::wstring asked;
+        bool bEnough;
+    } cases[] = {
+        { mount + L"\\not there\\Lumora", mount + L"\\", false },
+        { mount + L"\\Lumora", mount + L"\\", false },
+        { mount + L"\\existing\\Lumora", mount + L"\\existing\\", false },
+        { mount, mount + L"\\", false },
+        { base + L"\\roomy\\Lumora", base + L"\\", true },
+        { base + L"\\small volume 2\\Lumora", base + L"\\", true },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.target));
+        SmallVolumeFolder::s_asked.clear();
+        CRoomCheck::TVerdict verdict = CRoomCheck::Check(c.target, required);
+        std::wstring failure = CRoomCheck::FailureText(c.target, required);
+        EXPECT_EQ(SmallVolumeFolder::s_asked, std::vector<std::wstring>({ c.asked, c.asked }));
+        EXPECT_EQ(verdict.bEnough, c.bEnough) << testing::PrintToString(verdict.text);
+        EXPECT_EQ(failure.empty(), c.bEnough) << testing::PrintToString(failure);
+        if (!c.bEnough) {
+            EXPECT_EQ(verdict.text, L"所需空间：2 MB（磁盘剩余空间：1.00 MB）请选择其他目录！");
+            EXPECT_EQ(verdict.color, CRoomCheck::kShortColor);
+            EXPECT_EQ(failure, L"磁盘空间不足：安装需要 2 MB，所选位置只剩 1.00 MB。请选择其他目录。");
+        }
+    }
 }
 
 TEST_F(OwnFilesTest, ACopyThatCannotWriteSaysWhyAndLeavesNoPart)

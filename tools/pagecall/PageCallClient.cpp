@@ -2,9 +2,29 @@
 
 #include "cef_stand_in.h"
 
+#include <cwchar>
+
 namespace {
 const wchar_t kReplyWindowClass[] = L"LumoraPageCallReply";
 const UINT kCallTimeoutMs = 30000;
+
+struct ChannelSearch
+{
+    DWORD processId;
+    HWND found;
+};
+
+BOOL CALLBACK TakeChannelWindow(HWND wnd, LPARAM param)
+{
+    auto* search = reinterpret_cast<ChannelSearch*>(param);
+    wchar_t name[64] = {};
+    if (!GetClassNameW(wnd, name, 64) || wcscmp(name, CEF_PAGE_CHANNEL_CLASS) != 0) return TRUE;
+    DWORD owner = 0;
+    GetWindowThreadProcessId(wnd, &owner);
+    if (search->processId != 0 && owner != search->processId) return TRUE;
+    search->found = wnd;
+    return FALSE;
+}
 } // namespace
 
 PageCallClient::~PageCallClient()
@@ -12,17 +32,14 @@ PageCallClient::~PageCallClient()
     if (replyWindow_) DestroyWindow(replyWindow_);
 }
 
+// One pass over a list of the top-level windows taken at once: stepping from
+// window to window instead ends the search early where a window of another
+// program (another engine's channel) goes away between two steps.
 bool PageCallClient::Connect(DWORD processId)
 {
-    for (HWND wnd = FindWindowExW(nullptr, nullptr, CEF_PAGE_CHANNEL_CLASS, nullptr); wnd;
-         wnd = FindWindowExW(nullptr, wnd, CEF_PAGE_CHANNEL_CLASS, nullptr)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(wnd, &owner);
-        if (processId == 0 || owner == processId) {
-            channel_ = wnd;
-            break;
-        }
-    }
+    ChannelSearch search = { processId, nullptr };
+    EnumWindows(TakeChannelWindow, reinterpret_cast<LPARAM>(&search));
+    channel_ = search.found;
     if (!channel_) return false;
     WNDCLASSEXW wc = {};
     wc.cbSize = sizeof(wc);

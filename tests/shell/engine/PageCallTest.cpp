@@ -229,11 +229,16 @@ ToolRun RunPagecall(const std::wstring& arguments)
     return run;
 }
 
+// Another process acts as the page once the page is there, as the page itself
+// would: its call reaches the renderer as a sent message, which the renderer
+// takes before the tasks still queued for it, the browser's creation and its
+// document among them.
 TEST_F(PageCallTest, PagecallToolActsAsThePageFromAnotherProcess)
 {
+    ASSERT_TRUE(PumpUntil([&] { return handler_->domCompletes == 1; })) << "the page never loaded";
     std::wstring browser = L"--browser " + std::to_wstring(id_) + L" ";
     ToolRun version = RunPagecall(browser + L"app.getClientVersion");
-    EXPECT_EQ(version.exitCode, 0u);
+    EXPECT_EQ(version.exitCode, 0u) << version.output;
     EXPECT_EQ(version.output.substr(0, 9), "\"2.0.0.1\"");
 
     ToolRun command = RunPagecall(browser + L"app.sendMessage setMini [true]");

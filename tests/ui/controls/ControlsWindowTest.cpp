@@ -6,6 +6,7 @@
 #include "DibCanvas.h"
 #include "ManagedHostWnd.h"
 #include "PostedInput.h"
+#include "RectAssertions.h"
 #include "SkinBuilderUI.h"
 #include "UILib.h"
 
@@ -114,6 +115,28 @@ TEST_F(ControlsWindowTest, PostedClicksReachTheControls)
     EXPECT_FALSE(opt1->IsSelected());
     EXPECT_EQ(1, s_wnd->log.Count(NotifySelectChanged, opt2));
     EXPECT_EQ(0, s_wnd->log.Count(NotifySelectChanged, opt1));
+}
+
+// Entering and leaving a button repaints that button, not the rest of the window.
+TEST_F(ControlsWindowTest, HoverInvalidatesTheButtonOnly)
+{
+    CButtonUI* ok = Find<CButtonUI>(L"ok");
+    CControlUI* label = Find<CControlUI>(L"label");
+    ASSERT_TRUE(ok && label);
+    auto moveTo = [&](POINT pt) { ::SendMessageW(m_hWnd, WM_MOUSEMOVE, 0, MAKELPARAM(pt.x, pt.y)); };
+    moveTo(CentreOf(label));
+    ::UpdateWindow(m_hWnd);
+    ::ValidateRect(m_hWnd, nullptr);
+
+    moveTo(CentreOf(ok));
+    ASSERT_NE(0u, ok->GetButtonState() & UISTATE_HOT);
+    EXPECT_TRUE(UpdateRegionIs(m_hWnd, { ok->GetPos() })) << "entering the button";
+    ::ValidateRect(m_hWnd, nullptr);
+
+    moveTo(CentreOf(label));
+    ASSERT_EQ(0u, ok->GetButtonState() & UISTATE_HOT);
+    EXPECT_TRUE(UpdateRegionIs(m_hWnd, { ok->GetPos() })) << "leaving the button";
+    ::UpdateWindow(m_hWnd);
 }
 
 TEST_F(ControlsWindowTest, TreeIsLaidOutFromTheSkin)

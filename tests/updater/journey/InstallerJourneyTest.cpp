@@ -309,16 +309,33 @@ protected:
         return false;
     }
 
-    // Nothing of the update is left running or lying in the folder.
-    bool UpdateWoundUp() const
+    // What of the update is still running or lying in the folder: empty once it wound up.
+    static std::string UpdateLeftovers()
     {
-        std::wstring folder = WithTrailingSlash(kTarget);
-        return ProcessesNamed(L"lumoraupd.exe").empty() && ProcessesNamed(L"Uprelay.exe").empty() &&
-            ProcessesNamed(L"LumoraSetup.exe").empty() && !PathExists(folder + L"uprelay.ini") &&
-            !PathExists(folder + L"cache") && !PathExists(folder + L"updatefile.list") &&
-            !PathExists(folder + L"~lumora.new") && !PathExists(folder + L"~lumora.old") &&
-            !PathExists(folder + L"LumoraSetup.exe");
+        std::string left;
+        for (const wchar_t* name : { L"lumoraupd.exe", L"Uprelay.exe", L"LumoraSetup.exe" }) {
+            for (const RunningProcess& process : ProcessesNamed(name)) left += " the process " + Narrow(process.image);
+        }
+        const std::wstring folder = WithTrailingSlash(kTarget);
+        for (const wchar_t* name :
+             { L"uprelay.ini", L"cache", L"updatefile.list", L"~lumora.new", L"~lumora.old", L"LumoraSetup.exe" }) {
+            if (!PathExists(folder + name)) continue;
+            left += " " + Narrow(name);
+            WIN32_FIND_DATAW found;
+            HANDLE search = FindFirstFileW((folder + name + L"\\*").c_str(), &found);
+            if (search == INVALID_HANDLE_VALUE) continue;
+            std::string inside;
+            do {
+                if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                    inside += (inside.empty() ? "" : ",") + Narrow(found.cFileName);
+            } while (FindNextFileW(search, &found));
+            FindClose(search);
+            left += " (holding " + inside + ")";
+        }
+        return left;
     }
+
+    static bool UpdateWoundUp() { return UpdateLeftovers().empty(); }
 
     void ExpectNewerInstalled()
     {
@@ -338,7 +355,7 @@ protected:
     // and the wizard never said the installer ended unexpectedly.
     void ExpectWoundUpWithTheNewerInstalled()
     {
-        EXPECT_TRUE(WaitWatchingForError([&]() { return UpdateWoundUp(); }));
+        EXPECT_TRUE(WaitWatchingForError([&]() { return UpdateWoundUp(); })) << "left:" << UpdateLeftovers();
         EXPECT_FALSE(m_errorShown) << "the wizard said the installer ended unexpectedly";
         ExpectNewerInstalled();
     }
@@ -472,7 +489,7 @@ TEST_F(InstallerJourneyTest, InstallerKilledMidCopyLeavesTheEarlierInstallationA
     StartLumora();
     AcceptUpdate(L"journey-k3-next-start");
     EXPECT_TRUE(MainProgramRuns(m_newer[L"lumora.exe"])) << "the update offered again did not install";
-    EXPECT_TRUE(WaitFor([&]() { return UpdateWoundUp(); }));
+    EXPECT_TRUE(WaitFor([&]() { return UpdateWoundUp(); })) << "left:" << UpdateLeftovers();
     ExpectNewerInstalled();
 }
 

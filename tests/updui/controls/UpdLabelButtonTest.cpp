@@ -1,3 +1,4 @@
+#include "RectAssertions.h"
 #include "UpdControlsTestSupport.h"
 
 using namespace UpdControlsTest;
@@ -118,6 +119,33 @@ TEST_F(CUpdButtons, ReleaseOutsideDoesNotClickButComingBackDoes)
     EXPECT_NE(0u, pButton->GetButtonState() & UISTATE_PUSHED);
     Send(WM_LBUTTONUP, 0, 60, 25);
     EXPECT_EQ(1, CountFrom(L"click", pButton));
+}
+
+// Entering and leaving a button repaints that button, not the rest of the window;
+// going straight from one button to another repaints both.
+TEST_F(CUpdButtons, HoverInvalidatesTheButtonsOnly)
+{
+    CButtonUI* pFirst = Placed<CButtonUI>(L"10,10,110,40");
+    CButtonUI* pSecond = Placed<CButtonUI>(L"110,10,210,40");
+    Root({ pFirst, pSecond });
+    Send(WM_MOUSEMOVE, 0, 300, 200);
+    ::UpdateWindow(hWnd);
+    ::ValidateRect(hWnd, nullptr);
+
+    Send(WM_MOUSEMOVE, 0, 50, 20);
+    ASSERT_NE(0u, pFirst->GetButtonState() & UISTATE_HOT);
+    EXPECT_TRUE(UpdateRegionIs(hWnd, { pFirst->GetPos() })) << "entering a button";
+    ::ValidateRect(hWnd, nullptr);
+
+    Send(WM_MOUSEMOVE, 0, 150, 20);
+    ASSERT_NE(0u, pSecond->GetButtonState() & UISTATE_HOT);
+    EXPECT_TRUE(UpdateRegionIs(hWnd, { pFirst->GetPos(), pSecond->GetPos() })) << "from one button to the next";
+    ::ValidateRect(hWnd, nullptr);
+
+    Send(WM_MOUSEMOVE, 0, 300, 200);
+    ASSERT_EQ(0u, pSecond->GetButtonState() & UISTATE_HOT);
+    EXPECT_TRUE(UpdateRegionIs(hWnd, { pSecond->GetPos() })) << "leaving a button";
+    ::UpdateWindow(hWnd);
 }
 
 TEST_F(CUpdButtons, SpaceAndEnterActivateAFocusedKeyboardButton)

@@ -1,5 +1,7 @@
 // Entry names as different archivers write them: either path separator, and
-// UTF-8 names marked by flag bit 11 next to names in the ANSI code page.
+// UTF-8 names marked by flag bit 11 next to names in the ANSI code page; and
+// entry times, from the MS-DOS time or from a Unix time block of the local
+// header's extra data.
 #include <gtest/gtest.h>
 
 #include <windows.h>
@@ -20,6 +22,7 @@ struct StoredEntry
     std::string name; // bytes as written into the archive
     bool utf8;
     std::string data;
+    std::string localExtra = std::string(); // the local header's extra data
 };
 
 void Put16(std::vector<BYTE>& out, unsigned value)
@@ -56,8 +59,9 @@ std::vector<BYTE> MakeZip(const std::vector<StoredEntry>& entries)
         Put32(zip, static_cast<unsigned long>(e.data.size()));
         Put32(zip, static_cast<unsigned long>(e.data.size()));
         Put16(zip, static_cast<unsigned>(e.name.size()));
-        Put16(zip, 0);
+        Put16(zip, static_cast<unsigned>(e.localExtra.size()));
         PutBytes(zip, e.name);
+        PutBytes(zip, e.localExtra);
         PutBytes(zip, e.data);
 
         Put32(central, 0x02014b50);
@@ -185,6 +189,71 @@ TEST_F(UpdZipNamesTest, Utf8BytesWithoutTheFlagAreNotTakenForUtf8)
     int index = -2;
     if (GetACP() != CP_UTF8) {
         EXPECT_EQ(static_cast<DWORD>(ZR_NOTFOUND), ZipFindItem(zip_, kChineseName, false, &index, nullptr));
+    }
+}
+
+// An extra-data block: its two-letter tag, its declared size and what follows.
+std::string ExtraBlock(const char* tag, unsigned declared, const std::string& body)
+{
+    std::string block = std::string(tag, 2);
+    block += static_cast<char>(declared & 0xFF);
+    block += static_cast<char>(declared >> 8);
+    return block + body;
+}
+
+std::string Le32(unsigned long value)
+{
+    std::string bytes;
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+    return bytes;
+}
+
+// A time as Unix seconds, or -1 for the archive's MS-DOS time (1980-01-01 00:00 local).
+long long UnixSecondsOrDos(const FILETIME& ft)
+{
+    FILETIME local = {};
+    SYSTEMTIME st = {};
+    if (FileTimeToLocalFileTime(&ft, &local) && FileTimeToSystemTime(&local, &st) && st.wYear == 1980 &&
+        st.wMonth == 1 && st.wDay == 1 && st.wHour == 0 && st.wMinute == 0 && st.wSecond == 0)
+        return -1;
+    ULONGLONG ull = (static_cast<ULONGLONG>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime;
+    return static_cast<long long>((ull - 116444736000000000ULL) / 10000000ULL);
+}
+
+// Only a whole "UT" block gives times, field by field as its flags announce
+// them; a block that claims more bytes than the extra data holds is not read,
+// so no time is made of the bytes that follow it.
+TEST_F(UpdZipNamesTest, UnixTimesComeOnlyFromWholeTimeBlocks)
+{
+    const unsigned long m = 1500000000, a = 1600000000, c = 1700000000;
+    struct Case
+    {
+        const char* what;
+        std::string extra;
+        long long mtime, atime, ctime;
+    } cases[] = {
+        { "no extra data", "", -1, -1, -1 },
+        { "modification time", ExtraBlock("UT", 5, "\x01" + Le32(m)), m, -1, -1 },
+        { "all three", ExtraBlock("UT", 13, "\x07" + Le32(m) + Le32(a) + Le32(c)), m, a, c },
+        { "after another block", ExtraBlock("xy", 3, "abc") + ExtraBlock("UT", 5, "\x01" + Le32(m)), m, -1, -1 },
+        { "flags for three, one time given", ExtraBlock("UT", 5, "\x07" + Le32(m)), m, -1, -1 },
+        { "claims its time, holds its flags only", ExtraBlock("UT", 5, "\x01"), -1, -1, -1 },
+        { "claims three times, holds one", ExtraBlock("UT", 13, "\x07" + Le32(m)), -1, -1, -1 },
+        { "header cut short", std::string("UT\x05", 3), -1, -1, -1 },
+        { "whole block, then one cut short", ExtraBlock("UT", 5, "\x01" + Le32(m)) + ExtraBlock("UT", 5, "\x01"), m, -1,
+          -1 },
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Open({ { "a.txt", false, "text", k.extra } });
+        ZipEntry entry;
+        ASSERT_EQ(static_cast<DWORD>(ZR_OK), ZipGetItem(zip_, 0, &entry));
+        EXPECT_EQ(k.mtime, UnixSecondsOrDos(entry.mtime));
+        EXPECT_EQ(k.atime, UnixSecondsOrDos(entry.atime));
+        EXPECT_EQ(k.ctime, UnixSecondsOrDos(entry.ctime));
+        EXPECT_EQ("text", Unzip(0));
+        ZipClose(zip_);
+        zip_ = nullptr;
     }
 }
 
