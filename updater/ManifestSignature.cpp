@@ -1,5 +1,6 @@
 #include "ManifestSignature.h"
 
+#include "DownloadPublic.h"
 #include "FileDigest.h"
 #include "UpdateTrustKey.h"
 
@@ -18,7 +19,7 @@ const char kHeader[] = "[SIGNATURE]";
 const char kKey[] = "ECDSA=";
 const size_t kCoordBytes = 32;
 const size_t kSignatureHex = 128;
-const DWORD kMaxManifestBytes = 1 << 20;
+const DWORD kMaxManifestBytes = CDownloadPublic::kMaxManifestBytes;
 
 bool IsLowerHex(const std::string& text)
 {

@@ -194,8 +194,11 @@ bool PathExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void RemoveTree(const std::wstring& folder)
+void RemoveTree(const std::wstring& path)
 {
+    // Callers name the folder with or without its trailing backslash; without
+    // it the walk would look for the folder's siblings and remove nothing.
+    const std::wstring folder = !path.empty() && path.back() != L'\\' ? path + L"\\" : path;
     WIN32_FIND_DATAW data;
     HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
     if (find != INVALID_HANDLE_VALUE) {

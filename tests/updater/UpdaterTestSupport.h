@@ -60,7 +60,7 @@ std::vector<std::vector<std::string>> NginxLogLines();
 std::string ReadWholeFile(const std::wstring& path);
 void WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool PathExists(const std::wstring& path);
-// Removes a folder (with trailing backslash) and all it holds.
+// Removes a folder (with or without its trailing backslash) and all it holds.
 void RemoveTree(const std::wstring& folder);
 // An environment variable; empty when unset or too long.
 std::wstring Env(const wchar_t* name);
