@@ -265,6 +265,22 @@ protected:
         EXPECT_TRUE(UpdaterEnds());
     }
 
+    // The main program runs, the user accepts the new version and the setup
+    // started with `runName` logs `line`; the wizard is handed back.
+    HWND UpdateWithSetupUntil(const std::string& runName, const std::string& line)
+    {
+        StartMainStub();
+        if (HasFatalFailure()) return nullptr;
+        ServeNewerSetup(runName);
+        StartUpdater(L"S");
+        HWND wizard = WaitForWizard();
+        EXPECT_NE(nullptr, wizard);
+        if (!wizard) return nullptr;
+        PostClickTo(wizard, kUpdateButton);
+        EXPECT_TRUE(WaitForLog(m_program + L"setup_stub.log", line)) << SetupLog();
+        return wizard;
+    }
+
     std::string MainLog() { return ReadWholeFile(m_program + L"lumora_stub.log"); }
     std::string SetupLog() { return ReadWholeFile(m_program + L"setup_stub.log"); }
     std::string RequestLog() { return ReadWholeFile(m_serverRoot + L"requests.log"); }
@@ -456,13 +472,8 @@ TEST_F(UpdaterCheckTest, ASetupThatEndsWithoutReportingIsAFailedInstall)
 // ended, and nothing of the update is left in the program folder.
 TEST_F(UpdaterCheckTest, ASetupThatStaysOpenAfterItsFinishIsWaitedForAndRemoved)
 {
-    StartMainStub();
-    ServeNewerSetup("setup.exe /linger=12000");
-    StartUpdater(L"S");
-    HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
-    PostClickTo(wizard, kUpdateButton);
-    ASSERT_TRUE(WaitForLog(m_program + L"setup_stub.log", "lingers")) << SetupLog();
+    UpdateWithSetupUntil("setup.exe /linger=12000", "lingers");
+    ASSERT_FALSE(HasFailure());
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_NE(std::string::npos, SetupLog().find("ended")) << "the updater ended before the setup it started";
     EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "the main program runs";
@@ -476,13 +487,8 @@ TEST_F(UpdaterCheckTest, ASetupThatStaysOpenAfterItsFinishIsWaitedForAndRemoved)
 // update leaves nothing behind.
 TEST_F(UpdaterCheckTest, NoCloseEndsTheWizardDuringTheInstallation)
 {
-    StartMainStub();
-    ServeNewerSetup("setup.exe /waitfor=go");
-    StartUpdater(L"S");
-    HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
-    PostClickTo(wizard, kUpdateButton);
-    ASSERT_TRUE(WaitForLog(m_program + L"setup_stub.log", "progress 15000 visible 1")) << SetupLog();
+    HWND wizard = UpdateWithSetupUntil("setup.exe /waitfor=go", "progress 15000 visible 1");
+    ASSERT_FALSE(HasFailure());
     const struct
     {
         const char* what;
