@@ -4,6 +4,8 @@
 #include <objbase.h>
 #include <ole2.h>
 
+#include <string>
+
 #include "AppPaths.h"
 #include "CefClientApp.h"
 #include "LumoraWnd.h"
@@ -23,6 +25,8 @@ const int kMainWidth = 1132;
 const int kMainHeight = 750;
 const int kExitEngineFailed = 1;
 const int kExitNoCom = 2;
+const int kExitSkinUnusable = 3;
+const wchar_t kSkinFile[] = L"skin\\skin.sk";
 
 CComModule AtlModule;
 
@@ -94,18 +98,55 @@ void EndAfterQuit()
     ExitProcess(0);
 }
 
-// Returns only when the window could not be made; a quit ends the process.
-void RunMainWindow(CLumoraWnd& mainWnd)
+std::wstring SystemErrorText(DWORD error)
+{
+    wchar_t* text = nullptr;
+    DWORD length =
+        FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                       nullptr, error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring result = length && text ? std::wstring(text, length) : L"错误 " + std::to_wstring(error);
+    if (text) LocalFree(text);
+    while (!result.empty() && (result.back() == L'\n' || result.back() == L'\r' || result.back() == L' '))
+        result.pop_back();
+    return result;
+}
+
+// Why the skin gave no window: the file cannot be opened (missing, or held
+// by another program without sharing), or it opens and its contents are not
+// a usable skin.
+DWORD SkinReadError(const std::wstring& skin)
+{
+    HANDLE file = CreateFileW(skin.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return GetLastError();
+    CloseHandle(file);
+    return ERROR_FILE_CORRUPT;
+}
+
+// Every window is drawn from the skin, so without it the program has nothing
+// to show; the user is told in the system's own box, which needs none.
+void ReportUnusableSkin()
+{
+    const std::wstring skin = SiblingPath(ModulePath, kSkinFile);
+    const std::wstring text = L"无法读取界面文件“" + skin + L"”：" + SystemErrorText(SkinReadError(skin)) +
+        L"\n\nLumora 无法启动。请关闭占用该文件的程序后重试，或重新安装 Lumora。";
+    MessageBoxW(nullptr, text.c_str(), L"Lumora", MB_OK | MB_ICONERROR | MB_SETFOREGROUND);
+}
+
+// Returns only when the window could not be made (false); a quit ends the
+// process.
+bool RunMainWindow(CLumoraWnd& mainWnd)
 {
     HWND wnd = mainWnd.Create(nullptr, L"Lumora", 0x10CF0000, 0, 0, 0, kMainWidth, kMainHeight);
     if (!wnd) {
         CefShutdown();
-        return;
+        ReportUnusableSkin();
+        return false;
     }
     mainWnd.CenterWindow();
     mainWnd.Show(true, true);
     CefRunMessageLoop();
     EndAfterQuit();
+    return true;
 }
 
 } // namespace
@@ -140,8 +181,8 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int)
     ModulePath = new wchar_t[MAX_PATH]();
     GetModuleFileNameW(nullptr, ModulePath, MAX_PATH);
     LoadSettings();
-    RunMainWindow(mainWnd);
+    const bool shown = RunMainWindow(mainWnd);
     CoUninitialize();
     AtlModule.Term();
-    return 0;
+    return shown ? 0 : kExitSkinUnusable;
 }

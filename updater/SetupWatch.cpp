@@ -32,6 +32,15 @@ void SetupWatch::Stop()
     }
 }
 
+HANDLE SetupWatch::CopyProcessHandle() const
+{
+    HANDLE copy = nullptr;
+    if (!m_process ||
+        !DuplicateHandle(GetCurrentProcess(), m_process, GetCurrentProcess(), &copy, SYNCHRONIZE, FALSE, 0))
+        return nullptr;
+    return copy;
+}
+
 unsigned __stdcall SetupWatch::WatchThread(void* self)
 {
     SetupWatch* watch = static_cast<SetupWatch*>(self);

@@ -21,6 +21,9 @@ public:
     void Stop();
     // True while a watched setup process has not ended.
     bool IsRunning() const { return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+    // A handle of the watched process of the caller's own (null when none is
+    // watched); it stays valid after the watch stops.
+    HANDLE CopyProcessHandle() const;
 
 private:
     static unsigned __stdcall WatchThread(void* self);

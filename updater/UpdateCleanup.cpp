@@ -110,6 +110,21 @@ void WaitSetupAndDelete(const std::wstring& setupFile, DWORD waitMs)
     DeleteWithRetries(setupFile);
 }
 
+void WaitSetupProcessAndDelete(HANDLE process, const std::wstring& setupFile, DWORD waitMs)
+{
+    if (!process) {
+        WaitSetupAndDelete(setupFile, waitMs);
+        return;
+    }
+    if (setupFile.empty()) return;
+    if (WaitForSingleObject(process, waitMs) == WAIT_TIMEOUT) {
+        if (!SetupStillRecorded(setupFile)) MoveFileExW(setupFile.c_str(), nullptr, MOVEFILE_DELAY_UNTIL_REBOOT);
+        return;
+    }
+    if (SetupStillRecorded(setupFile)) return;
+    DeleteWithRetries(setupFile);
+}
+
 void CleanupWorkingFilesAndSetup(const std::wstring& manifestPath, const std::wstring& setupFile)
 {
     DeleteWorkingFiles(manifestPath);

@@ -14,6 +14,11 @@ void DeleteWorkingFiles(const std::wstring& manifestPath);
 // name part) to end, then deletes the file: up to 5 tries, 100 ms apart.
 void WaitSetupAndDelete(const std::wstring& setupFile, DWORD waitMs);
 
+// Waits up to waitMs for `process` (the setup's own, or null: then it is
+// found by the file's name) to end, then deletes the file as above. A setup
+// still open at the deadline holds its file: it goes at the next restart.
+void WaitSetupProcessAndDelete(HANDLE process, const std::wstring& setupFile, DWORD waitMs);
+
 // What the wizard leaves when it closes: the manifest copy goes, and, when
 // no download list can resume them and no installation is pending, the
 // files in "cache" under the names of the manifest this run verified

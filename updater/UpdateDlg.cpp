@@ -38,6 +38,12 @@ const UINT kManifestStepMs = 15000;
 const UINT_PTR kCheckingActivityTimer = 0x5302;
 const UINT kCheckingActivityMs = 40;
 const int kCheckingActivityStep = 2;
+// A setup that reported its finish may keep its last page open as long as the
+// user reads it; its package can go only once it has ended.
+const DWORD kSetupEndWaitMs = 30 * 60 * 1000;
+// The wParam of the wizard's own closes (CloseWizard); any other WM_CLOSE
+// comes from outside, as the user's.
+const WPARAM kOwnClose = 1;
 const wchar_t* const kClientClasses[] = { L"ButtonUI", L"OptionUI", L"TextUI", L"RichEditUI", L"ScrollBarUI", nullptr };
 
 // Waits for an object while still handling messages sent from other threads,
@@ -101,6 +107,7 @@ CUpdateDlg::~CUpdateDlg()
     CloseThreadHandle(m_installThread);
     CloseThreadHandle(m_parseThread);
     CloseThreadHandle(m_finishThread);
+    if (m_finishedSetup) CloseHandle(m_finishedSetup);
     // The skin stays registered with the UI library until the run ends.
     DeleteCriticalSection(&m_dataLock);
 }
@@ -330,7 +337,10 @@ bool CUpdateDlg::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
     case WM_CREATE: result = OnCreate(); return true;
     case WM_DESTROY: PostQuitMessage(0); return false;
     case WM_SIZE: ApplyRoundCorners(m_hWnd, m_manager); return false;
-    case WM_CLOSE: OnClose(); return false;
+    case WM_CLOSE:
+        if (wParam != kOwnClose && InstallHoldsWizard()) return true;
+        OnClose();
+        return false;
     case WM_TIMER:
         if (wParam != kManifestDeadlineTimer && wParam != kCheckingActivityTimer) return false;
         OnTimer(wParam);
@@ -353,11 +363,11 @@ bool CUpdateDlg::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
         result = wParam == 0;
         return true;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) CloseWizard();
+        if (wParam == VK_RETURN || wParam == VK_ESCAPE) OnUserClose();
         return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
-            CloseWizard();
+            OnUserClose();
             return true;
         }
         result = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
@@ -697,6 +707,19 @@ void CUpdateDlg::OnSetupEnded()
     CloseWizard();
 }
 
+bool CUpdateDlg::InstallHoldsWizard()
+{
+    return ReadFlag(m_installRunning) == 1 || m_setupWatch.IsRunning();
+}
+
+// Esc, Alt+F4 and the taskbar's close do what the close button does: while
+// the installation runs it is disabled, and the wizard stays until the setup
+// has ended and the main program is back.
+void CUpdateDlg::OnUserClose()
+{
+    if (!InstallHoldsWizard()) CloseWizard();
+}
+
 void CUpdateDlg::WatchSetup(HANDLE process)
 {
     m_setupWatch.Start(process, m_hWnd, WM_UPDATE_SETUP_ENDED);
@@ -718,6 +741,8 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
     if (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT)
         return; // a repeated final value: the clean-up already runs
     CloseThreadHandle(m_finishThread);
+    if (m_finishedSetup) CloseHandle(m_finishedSetup);
+    m_finishedSetup = m_setupWatch.CopyProcessHandle();
     m_finishThread = CreateThread(nullptr, 0, InstallFinishedCleanup, this, 0, nullptr);
 }
 
@@ -967,7 +992,7 @@ DWORD WINAPI CUpdateDlg::InstallFinishedCleanup(void* self)
     CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
     DeleteWorkingFiles(dialog->GetManifestPath());
     SetupReportedFinished(dialog->GetInstallFolder());
-    WaitSetupAndDelete(dialog->GetSetupFileName(), 10000);
+    WaitSetupProcessAndDelete(dialog->m_finishedSetup, dialog->GetSetupFileName(), kSetupEndWaitMs);
     PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
     return 0;
 }

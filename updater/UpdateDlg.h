@@ -99,6 +99,10 @@ private:
     void ShowDownloadPercent(int percent);
     void OnManifestDeadline();
     void OnSetupEnded();
+    // The installation is under way (the install thread runs, or the setup it
+    // started has not ended): the user cannot close the wizard then.
+    bool InstallHoldsWizard();
+    void OnUserClose();
     void OnTimer(WPARAM timerId);
     void StepCheckingActivity();
     void ApplyFoundVersionText();
@@ -154,8 +158,9 @@ private:
     std::wstring m_setupFileName;
     CRITICAL_SECTION m_dataLock;
     HANDLE m_installThread = nullptr;
-    HANDLE m_finishThread = nullptr; // InstallFinishedCleanup; it uses the dialog
-    bool m_checkRunning = false;     // from the manifest request to the check's answer
+    HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup; it uses the dialog
+    HANDLE m_finishedSetup = nullptr; // the process of the setup that reported its finish
+    bool m_checkRunning = false;      // from the manifest request to the check's answer
     StepDeadline m_manifestDeadline;
     SetupWatch m_setupWatch;
     bool m_setupReportedDone = false;

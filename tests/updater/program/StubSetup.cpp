@@ -10,6 +10,11 @@
 // file of that folder into its own folder (the program folder), reporting
 // progress after each, and then starts the main program again. The journey
 // tests stop it after the first file with LUMORA_TEST_KILL_AT=setup.
+// With "/waitfor=<name>" it reports a first value and then waits (at most
+// 60 s) until a file of that name appears beside it before it goes on, and
+// starts the main program again at its end: the test acts in the middle of
+// the installation. With "/linger=<ms>" it stays that long after its last
+// report, as a setup whose finish page the user reads.
 #include <windows.h>
 #include <shellapi.h>
 
@@ -99,9 +104,14 @@ void NoteKill()
     }
 }
 
+std::wstring OwnFolder()
+{
+    return g_logPath.substr(0, g_logPath.rfind(L'\\') + 1);
+}
+
 void InstallPayload(HWND wizard, const std::wstring& payload)
 {
-    std::wstring own = g_logPath.substr(0, g_logPath.rfind(L'\\') + 1);
+    std::wstring own = OwnFolder();
     WIN32_FIND_DATAW entry;
     HANDLE find = FindFirstFileW((payload + L"*").c_str(), &entry);
     DWORD copied = 0;
@@ -122,6 +132,27 @@ void InstallPayload(HWND wizard, const std::wstring& payload)
     // The real setup starts the main program again after an update.
     std::wstring main = own + L"lumora.exe";
     ShellExecuteW(nullptr, L"open", main.c_str(), nullptr, own.c_str(), SW_SHOWNORMAL);
+}
+
+// The number after `key` in the arguments; 0 when absent.
+DWORD NumberArgument(const wchar_t* arguments, const wchar_t* key)
+{
+    const wchar_t* at = wcsstr(arguments, key);
+    return at ? wcstoul(at + wcslen(key), nullptr, 10) : 0;
+}
+
+std::wstring WordArgument(const wchar_t* arguments, const wchar_t* key)
+{
+    const wchar_t* at = wcsstr(arguments, key);
+    if (!at) return std::wstring();
+    std::wstring word = at + wcslen(key);
+    return word.substr(0, word.find(L' '));
+}
+
+void WaitForFile(const std::wstring& path)
+{
+    for (int i = 0; i < 600 && GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
+    AppendLog(GetFileAttributesW(path.c_str()) == INVALID_FILE_ATTRIBUTES ? "gave up waiting" : "went on");
 }
 
 } // namespace
@@ -155,7 +186,20 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, LPWSTR, int)
         AppendLog("ended");
         return 0;
     }
+    const std::wstring waitFor = WordArgument(arguments, L"/waitfor=");
+    if (!waitFor.empty()) {
+        Report(wizard, 15000);
+        WaitForFile(OwnFolder() + waitFor);
+    }
     for (DWORD value : { 15000u, 30001u, 30000u }) Report(wizard, value);
+    if (!waitFor.empty()) {
+        std::wstring main = OwnFolder() + L"lumora.exe";
+        ShellExecuteW(nullptr, L"open", main.c_str(), nullptr, OwnFolder().c_str(), SW_SHOWNORMAL);
+    }
+    if (DWORD linger = NumberArgument(arguments, L"/linger=")) {
+        AppendLog("lingers");
+        Sleep(linger);
+    }
     AppendLog("ended");
     return 0;
 }

@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -88,6 +89,44 @@ template <typename Condition> bool WaitFor(Condition done, DWORD limitMs)
         Sleep(50);
     }
     return done();
+}
+
+// The names a folder holds, folders included.
+std::set<std::string> NamesIn(const std::wstring& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
+            names.insert(Narrow(entry.cFileName));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+std::string Listed(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) text += name + " ";
+    return text;
+}
+
+// What a finished update leaves in the stand-ins' program folder: the main
+// program, the logs of the stand-ins and the updater's own state (the
+// highest manifest serial it accepted), nothing of the update.
+const std::set<std::string> kFolderAfterUpdate = { "lumora.exe", "lumora_stub.log", "setup_stub.log", "updstate.ini" };
+
+// Posted messages are handled in order: once a minimise posted after `sent`
+// has been carried out, and the restore after it, so was `sent` and whatever
+// it posted in turn. False when the window is gone meanwhile.
+bool HandledAndStillThere(HWND window)
+{
+    PostMessageW(window, WM_SYSCOMMAND, SC_MINIMIZE, 0);
+    if (!WaitFor([&]() { return !IsWindow(window) || IsIconic(window); }, 10000) || !IsWindow(window)) return false;
+    PostMessageW(window, WM_SYSCOMMAND, SC_RESTORE, 0);
+    return WaitFor([&]() { return !IsWindow(window) || !IsIconic(window); }, 10000) && IsWindow(window);
 }
 
 class UpdaterCheckTest : public UpdaterRunTest
@@ -224,6 +263,22 @@ protected:
         EXPECT_NE(nullptr, wizard) << "the next check shows the new version";
         if (wizard) PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
         EXPECT_TRUE(UpdaterEnds());
+    }
+
+    // The main program runs, the user accepts the new version and the setup
+    // started with `runName` logs `line`; the wizard is handed back.
+    HWND UpdateWithSetupUntil(const std::string& runName, const std::string& line)
+    {
+        StartMainStub();
+        if (HasFatalFailure()) return nullptr;
+        ServeNewerSetup(runName);
+        StartUpdater(L"S");
+        HWND wizard = WaitForWizard();
+        EXPECT_NE(nullptr, wizard);
+        if (!wizard) return nullptr;
+        PostClickTo(wizard, kUpdateButton);
+        EXPECT_TRUE(WaitForLog(m_program + L"setup_stub.log", line)) << SetupLog();
+        return wizard;
     }
 
     std::string MainLog() { return ReadWholeFile(m_program + L"lumora_stub.log"); }
@@ -410,6 +465,54 @@ TEST_F(UpdaterCheckTest, ASetupThatEndsWithoutReportingIsAFailedInstall)
     EXPECT_TRUE(QuietCheckOffersUpdate());
     EXPECT_EQ(1u, CountOf(SetupLog(), "arguments")) << SetupLog();
     EXPECT_NE(nullptr, FindMainWindow(0)) << "not closed by the next start";
+}
+
+// A setup that reported its finish and then stays open (its last page read
+// for longer than a glance) is waited for: its package goes once it has
+// ended, and nothing of the update is left in the program folder.
+TEST_F(UpdaterCheckTest, ASetupThatStaysOpenAfterItsFinishIsWaitedForAndRemoved)
+{
+    UpdateWithSetupUntil("setup.exe /linger=12000", "lingers");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_NE(std::string::npos, SetupLog().find("ended")) << "the updater ended before the setup it started";
+    EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "the main program runs";
+    EXPECT_EQ(Listed(kFolderAfterUpdate), Listed(NamesIn(m_program)));
+    EXPECT_FALSE(HasPendingInstall(m_program));
+}
+
+// During the installation the wizard's close button is disabled; the keys
+// and the window commands that would close it do nothing either, and the
+// installation ends as it would have: the main program runs again and the
+// update leaves nothing behind.
+TEST_F(UpdaterCheckTest, NoCloseEndsTheWizardDuringTheInstallation)
+{
+    HWND wizard = UpdateWithSetupUntil("setup.exe /waitfor=go", "progress 15000 visible 1");
+    ASSERT_FALSE(HasFailure());
+    const struct
+    {
+        const char* what;
+        UINT message;
+        WPARAM wParam;
+        LPARAM lParam;
+    } closes[] = {
+        { "Esc", WM_KEYDOWN, VK_ESCAPE, 0x00010001 },       { "Enter", WM_KEYDOWN, VK_RETURN, 0x001C0001 },
+        { "Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001 },     { "the taskbar's close", WM_SYSCOMMAND, SC_CLOSE, 0 },
+        { "a close from another program", WM_CLOSE, 0, 0 },
+    };
+    for (const auto& c : closes) {
+        SCOPED_TRACE(c.what);
+        PostMessageW(wizard, c.message, c.wParam, c.lParam);
+        ASSERT_TRUE(HandledAndStillThere(wizard)) << "the wizard was closed in the middle of the installation";
+        EXPECT_TRUE(IsWindowVisible(wizard));
+    }
+    WriteWholeFile(m_program + L"go", "");
+    ASSERT_TRUE(UpdaterEnds());
+    DeleteFileW((m_program + L"go").c_str());
+    EXPECT_NE(std::string::npos, SetupLog().find("went on")) << SetupLog();
+    EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "the main program runs";
+    EXPECT_EQ(Listed(kFolderAfterUpdate), Listed(NamesIn(m_program)));
+    EXPECT_FALSE(HasPendingInstall(m_program));
 }
 
 // A recorded setup whose replays never got through (each run crashed or was
