@@ -7,9 +7,35 @@
 #                             URL answers, else nginx is stopped again
 #   nginx_fail WORK           says nginx did not start, with its logs; exits
 #   nginx_run COMMAND...      runs the command, stops nginx, exits with its status
+#   nginx_conf_head WORK FMT  the start of every configuration, up to the http
+#                             block's logs (FMT: the access log's format), its
+#                             temporary folders and default type
+#   free_port                 a loopback port free at the time of asking
 #   windows PATH              the Wine path of a host path
 
 windows() { echo "Z:$1" | sed 's|/|\\|g'; }
+
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+
+nginx_conf_head() {
+  cat <<CONF
+daemon off;
+master_process off;
+worker_processes 1;
+error_log $1/prefix/logs/error.log;
+pid $1/prefix/nginx.pid;
+events { worker_connections 64; }
+http {
+  log_format lumora escape=none '$2';
+  access_log $1/prefix/logs/access.log lumora;
+  client_body_temp_path $1/prefix/tmp/body;
+  proxy_temp_path $1/prefix/tmp/proxy;
+  fastcgi_temp_path $1/prefix/tmp/fastcgi;
+  uwsgi_temp_path $1/prefix/tmp/uwsgi;
+  scgi_temp_path $1/prefix/tmp/scgi;
+  default_type application/octet-stream;
+CONF
+}
 
 nginx_prepare() {
   nginx=$(command -v nginx || echo /usr/sbin/nginx)

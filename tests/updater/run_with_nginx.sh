@@ -14,23 +14,9 @@ nginx_prepare "$work"
 
 started=""
 for attempt in 1 2 3 4 5; do
-  port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
-  cat >"$work/prefix/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-error_log $work/prefix/logs/error.log;
-pid $work/prefix/nginx.pid;
-events { worker_connections 64; }
-http {
-  log_format ranges escape=none '\$uri|\$http_range|\$http_if_range|\$status|\$body_bytes_sent';
-  access_log $work/prefix/logs/access.log ranges;
-  client_body_temp_path $work/prefix/tmp/body;
-  proxy_temp_path $work/prefix/tmp/proxy;
-  fastcgi_temp_path $work/prefix/tmp/fastcgi;
-  uwsgi_temp_path $work/prefix/tmp/uwsgi;
-  scgi_temp_path $work/prefix/tmp/scgi;
-  default_type application/octet-stream;
+  port=$(free_port)
+  { nginx_conf_head "$work" '$uri|$http_range|$http_if_range|$status|$body_bytes_sent'
+    cat <<CONF
   sendfile on;
   server {
     listen 127.0.0.1:$port;
@@ -39,6 +25,7 @@ http {
   }
 }
 CONF
+  } >"$work/prefix/nginx.conf"
   nginx_try_start "$work" "http://127.0.0.1:$port/" && started=1 && break
 done
 [ -n "$started" ] || nginx_fail "$work"

@@ -19,29 +19,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=nginx_lib.sh
 . "$here/nginx_lib.sh"
 nginx_prepare "$work"
-free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 certs=$work/certs
 python3 "$here/tls_certs.py" "$certs" || { echo "the test certificates could not be made" >&2; exit 1; }
 
 started=""
 for attempt in 1 2 3 4 5; do
   good=$(free_port); other=$(free_port); stranger=$(free_port); plain=$(free_port)
-  cat >"$work/prefix/nginx.conf" <<CONF
-daemon off;
-master_process off;
-worker_processes 1;
-error_log $work/prefix/logs/error.log;
-pid $work/prefix/nginx.pid;
-events { worker_connections 64; }
-http {
-  log_format ports escape=none '\$server_port|\$host|\$uri|\$http_range|\$status';
-  access_log $work/prefix/logs/access.log ports;
-  client_body_temp_path $work/prefix/tmp/body;
-  proxy_temp_path $work/prefix/tmp/proxy;
-  fastcgi_temp_path $work/prefix/tmp/fastcgi;
-  uwsgi_temp_path $work/prefix/tmp/uwsgi;
-  scgi_temp_path $work/prefix/tmp/scgi;
-  default_type application/octet-stream;
+  { nginx_conf_head "$work" '$server_port|$host|$uri|$http_range|$status'
+    cat <<CONF
   root $work/root;
   server {
     listen 127.0.0.1:$good ssl;
@@ -66,6 +51,7 @@ http {
   }
 }
 CONF
+  } >"$work/prefix/nginx.conf"
   nginx_try_start "$work" "http://127.0.0.1:$plain/" && started=1 && break
 done
 [ -n "$started" ] || nginx_fail "$work"
