@@ -285,16 +285,27 @@ TEST(MainWindowWithoutPortal, ViewsThatCannotLoadShowTheErrorPageAndTheExitComma
     EXPECT_EQ(process.WaitExit(15000), 0u);
 }
 
-// A skin without "main.xml" (the UI library's test skin): the program ends
-// without a window instead of using controls it does not have.
-TEST(MainWindowWithoutSkin, ProgramEndsWithoutAWindow)
+// A skin without "main.xml" (the UI library's test skin): the program says so
+// in the system's plain box instead of using controls it does not have, and
+// ends once the box is dismissed, having started nothing.
+TEST(MainWindowWithoutSkin, ProgramSaysSoAndEndsWithoutAWindow)
 {
     TestProgramFolder folder(L"mainwnd_no_skin", {});
     ASSERT_TRUE(folder.Ready());
     ASSERT_TRUE(folder.UseSkin(std::wstring(LUMORA_TEST_BUILD_DIR) + L"\\tests\\test.sk"));
     LumoraProcess process;
     ASSERT_TRUE(process.Start(folder.Path()));
-    EXPECT_EQ(process.WaitExit(15000), 0u);
+    HWND box = nullptr;
+    ASSERT_TRUE(WaitUntil([&] {
+        std::vector<HWND> boxes = VisibleWindowsOf(process.ProcessId(), L"#32770");
+        box = boxes.empty() ? nullptr : boxes.front();
+        return box != nullptr || !process.Running();
+    }));
+    ASSERT_NE(box, nullptr) << "the program ended without a word";
+    PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(box, IDOK)));
+    const DWORD code = process.WaitExit(15000);
+    EXPECT_NE(code, static_cast<DWORD>(STILL_ACTIVE)) << "the program did not end after the box";
+    EXPECT_NE(code, 0u) << "a start without a window is not a clean run";
     EXPECT_TRUE(folder.UpdaterCalls().empty()) << "nothing is started for a window that could not be made";
 }
 
