@@ -3,6 +3,7 @@
 #include "ContainerConUI.h"
 #include "ScreenShot.h"
 #include "GifAnimation.h"
+#include "LumoraProcess.h"
 #include "ViewsTestSupport.h"
 
 // Two browser views as the pages of a tab layout in a real window, with plain
@@ -284,7 +285,11 @@ TEST_F(ContainerConUITest, GripCornerShowsTheLayoutAroundTheView)
     view->SetGripCorner(0);
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpMessages();
-    ScreenShot whole(m_hWnd);
-    EXPECT_EQ(page, whole.Pixel(right - 4, bottom - 4));
+    // Under load the screen has shown the view's black in the corner for a
+    // moment after the calls that reshaped the view returned: wait for the
+    // page there rather than read the screen once.
+    DWORD corner = 0;
+    EXPECT_TRUE(WaitUntil([&] { return (corner = ScreenShot(m_hWnd).Pixel(right - 4, bottom - 4)) == page; }, 5000))
+        << std::hex << corner;
     Host().tabs->SetBkColor(0);
 }
