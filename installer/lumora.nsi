@@ -462,18 +462,19 @@ Function .onInit
 done:
 FunctionEnd
 
-; The updater runs its setup package with the handle of its wizard. Such a run
-; replaces the existing installation where its entry says it is; one without
-; an entry is the folder the updater runs the setup from, when it holds the
-; program. Never the default folder: that would be a second installation.
+; The updater runs its setup package with the handle of its wizard, from the
+; folder of the installation it updates: such a run replaces that one. The
+; uninstall entry names only one of several installations, so it is asked
+; only when the package was started from elsewhere. Never the default folder:
+; that would be a second installation.
 Function DetectUpdateRun
   LumoraPlugin::UpdateRun
   Pop $UpdateRun
   StrCmp $UpdateRun "1" 0 done
-  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
-  StrCmp $0 "" 0 found
-  IfFileExists "$EXEDIR\lumora.exe" 0 nowhere
   StrCpy $0 "$EXEDIR"
+  IfFileExists "$EXEDIR\lumora.exe" found
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" nowhere
 found:
   StrCpy $INSTDIR $0
   Return

@@ -24,6 +24,7 @@
 #include "LumoraVersion.h"
 #include "RemoveTree.h"
 #include "SetupDriver.h"
+#include "StandInWizard.h"
 
 namespace {
 
@@ -1657,10 +1658,11 @@ TEST_F(InstallerDriveTest, TheFolderPageOptionKeepsTheRulesOfTheFolder)
 
 // The user's own "Lumora" folder inside the folder chosen in the browser, as
 // a user who kept files there has it: the page proposes a fresh child, the
-// install, the program's first start and the uninstall (all clicked) leave
+// install, the program's first start, an update and the uninstall leave
 // every one of the user's files byte for byte.
 TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFreshChild)
 {
+    if (!Exists(NewerSetupExe())) GTEST_SKIP() << "the newer installer of the update journey is not built";
     const std::wstring chosen = kOtherFolder;
     const std::map<std::wstring, const char*> kMine = {
         { L"report.txt", "my report" },
@@ -1704,6 +1706,22 @@ TEST_F(InstallerRunTest, AChosenFolderWhoseLumoraChildHoldsTheUsersFilesGetsAFre
     // The program started the updater, which runs from the folder: both go
     // before the uninstall, the updater perhaps only on its way when the
     // program is killed.
+    ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
+
+    // An update, as the updater runs one: the newer package started from the
+    // installation's folder with the wizard's handle. It stays in the folder.
+    const std::vector<char> earlierProgram = SnapshotOf(installed)[L"lumora.exe"];
+    const std::wstring package = installed + L"\\LumoraSetup.exe";
+    ASSERT_TRUE(::CopyFileW(NewerSetupExe().c_str(), package.c_str(), FALSE));
+    {
+        CStandInWizard wizard(true);
+        EXPECT_EQ(wizard.Run(L"\"" + package + L"\" /S" + wizard.Option(), kInstallWaitMs), 0u);
+    }
+    ::DeleteFileW(package.c_str());
+    EXPECT_NE(SnapshotOf(installed)[L"lumora.exe"], earlierProgram) << "the update did not replace the program";
+    EXPECT_FALSE(Exists(installed + L"\\Lumora")) << "the update made a folder of its own";
+    ExpectSameFiles(mine, SnapshotWithout(chosen, L"Lumora 2"));
+    // The update started the newer program again.
     ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
 
     UninstallByClicks(installed, L"uninstall-fresh-child", true);

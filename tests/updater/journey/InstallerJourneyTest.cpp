@@ -7,6 +7,7 @@
 #include "AppDirectory.h"
 #include "ProcessRoutines.h"
 #include "SetupDriver.h"
+#include "StandInWizard.h"
 #include "StringCipher.h"
 #include "TestProcesses.h"
 #include "UpdaterCipherKey.h"
@@ -493,72 +494,6 @@ TEST_F(InstallerJourneyTest, InstallerKilledMidCopyLeavesTheEarlierInstallationA
     ExpectNewerInstalled();
 }
 
-// A window of this test standing in for the wizard: it records the values
-// WM_COPYDATA brings, and carries the updater's property when asked to.
-class CStandInWizard
-{
-public:
-    explicit CStandInWizard(bool marked)
-    {
-        WNDCLASSW wc = {};
-        wc.lpfnWndProc = &CStandInWizard::Proc;
-        wc.hInstance = GetModuleHandleW(nullptr);
-        wc.lpszClassName = L"JourneyStandInWizard";
-        RegisterClassW(&wc);
-        m_window =
-            CreateWindowExW(0, wc.lpszClassName, L"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr);
-        SetWindowLongPtrW(m_window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-        if (marked) SetPropW(m_window, L"lumoravid_UpdateDlg", reinterpret_cast<HANDLE>(1));
-    }
-    ~CStandInWizard()
-    {
-        RemovePropW(m_window, L"lumoravid_UpdateDlg");
-        DestroyWindow(m_window);
-    }
-    std::wstring Option() const { return L" /updateDlg=" + std::to_wstring(reinterpret_cast<LONG_PTR>(m_window)); }
-
-    // Runs the command line to its end, answering the values it sends
-    // meanwhile; its exit code, or -1.
-    DWORD Run(const std::wstring& commandLine)
-    {
-        std::wstring line = commandLine;
-        STARTUPINFOW startup = { sizeof(startup) };
-        PROCESS_INFORMATION process = {};
-        if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-            return static_cast<DWORD>(-1);
-        CloseHandle(process.hThread);
-        const ULONGLONG deadline = GetTickCount64() + kLimitMs;
-        DWORD code = static_cast<DWORD>(-1);
-        while (GetTickCount64() < deadline) {
-            DWORD woke = MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT);
-            MSG msg;
-            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-            if (woke == WAIT_OBJECT_0) {
-                GetExitCodeProcess(process.hProcess, &code);
-                break;
-            }
-        }
-        CloseHandle(process.hProcess);
-        return code;
-    }
-
-    std::vector<DWORD> values;
-
-private:
-    static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
-    {
-        auto* self = reinterpret_cast<CStandInWizard*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-        if (message == WM_COPYDATA && self) {
-            const COPYDATASTRUCT* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-            self->values.push_back(data->cbData == sizeof(DWORD) ? *static_cast<const DWORD*>(data->lpData) : 0);
-            return TRUE;
-        }
-        return DefWindowProcW(window, message, wParam, lParam);
-    }
-
-    HWND m_window = nullptr;
-};
-
 // The installer started as the updater starts it, with a window of this test
 // as the wizard.
 class InstallerUpdateRunTest : public InstallerJourneyTest
@@ -609,6 +544,30 @@ TEST_F(InstallerUpdateRunTest, SilentRunFromTheProgramFolderItself)
     ASSERT_FALSE(wizard.values.empty());
     EXPECT_EQ(30000u, wizard.values.back());
     EXPECT_TRUE(FilesOf(kTarget) == m_newer);
+}
+
+// With two installations the uninstall entry names the one installed last;
+// the updater of the other runs the package from its own folder, and that
+// installation is the one replaced.
+TEST_F(InstallerUpdateRunTest, ARunFromOneOfTwoInstallationsReplacesThatOne)
+{
+    const std::wstring second = L"C:\\Lumora 第二";
+    RemoveTree(second);
+    CSetupDriver installer;
+    ASSERT_TRUE(installer.Start(L"\"" + Installers() + L"\\earlier\\LumoraSetup.exe\" /S /D=" + second));
+    ASSERT_EQ(0u, installer.WaitForExit(kLimitMs));
+    ASSERT_TRUE(FilesOf(second) == m_earlier);
+    WriteWholeFile(second + L"\\html\\err.html", "damaged too");
+
+    const std::wstring inside = std::wstring(kTarget) + L"\\LumoraSetup.exe";
+    ASSERT_TRUE(CopyFileW((Installers() + L"\\newer\\LumoraSetup.exe").c_str(), inside.c_str(), FALSE));
+    CStandInWizard wizard(true);
+    EXPECT_EQ(0u, wizard.Run(L"\"" + inside + L"\" /S" + wizard.Option()));
+    EXPECT_TRUE(FilesOf(kTarget) == m_newer) << "the installation the package ran from was not replaced";
+    EXPECT_EQ("damaged too", ReadWholeFile(second + L"\\html\\err.html")) << "the other installation was replaced";
+    EXPECT_TRUE(MainProgramRuns(m_newer[L"lumora.exe"]));
+    StopEverything();
+    RemoveTree(second);
 }
 
 // A file in use stops the copy: the values stop short of the end, the exit
