@@ -89,7 +89,6 @@ template <typename Condition> bool WaitFor(Condition done, DWORD limitMs)
     return done();
 }
 
-
 // What a finished update leaves in the stand-ins' program folder: the main
 // program, the logs of the stand-ins and the updater's own state (the
 // highest manifest serial it accepted), nothing of the update.
@@ -189,7 +188,6 @@ protected:
         ASSERT_TRUE(CopyFileW(LUMORA_TEST_BIN_DIR L"\\lumora.exe", (m_program + L"lumora.exe").c_str(), FALSE));
     }
 
-
     // Waits for a visible window of the updater; null when the updater ends
     // first or the time is up.
     HWND WaitForWindow(const wchar_t* className, const wchar_t* property, DWORD limitMs = kRunLimitMs)
@@ -199,7 +197,6 @@ protected:
 
     HWND WaitForWizard(DWORD limitMs = kRunLimitMs) { return WaitForWindow(L"UpdateDlg", nullptr, limitMs); }
     HWND WaitForMessageBox(DWORD limitMs = kRunLimitMs) { return WaitForWindow(L"Joyvale升级程序", nullptr, limitMs); }
-
 
     // A hidden check whose answer is "already the newest" ends without ever
     // showing a window; a new version shows the wizard.

@@ -28,8 +28,8 @@ const std::string kInstalledBytes = "the installed file, fetched over TLS\r\n";
 
 // What an installed update leaves: the main program, the stand-ins' logs,
 // the updater's state and the file the setup installed.
-const std::set<std::string> kFolderAfterInstall = { "lumora.exe", "lumora_stub.log", "setup_stub.log",
-                                                    "updstate.ini", kInstalledFile };
+const std::set<std::string> kFolderAfterInstall = { "lumora.exe", "lumora_stub.log", "setup_stub.log", "updstate.ini",
+                                                    kInstalledFile };
 // What a refused update leaves: nothing of the update.
 const std::set<std::string> kFolderAfterRefusal = { "lumora.exe", "lumora_stub.log", "updstate.ini" };
 
