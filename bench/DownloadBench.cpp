@@ -1,7 +1,12 @@
 // Drives the updater's transfer engine through the download manager the way
 // the update wizard does, and prints what run_download_bench.sh measures as
 // key=value lines. One run per mode:
-//   full   <url> <folder>            probe and transfer to the end
+//   full   <url> <folder> [<size> <sha256>]
+//                                    probe and transfer to the end; with the
+//                                    file's size and SHA-256 the download is
+//                                    pinned to them as the updater pins every
+//                                    file of a manifest (the digest taken as
+//                                    the bytes arrive, checked at the end)
 //   pause  <url> <folder> <percent>  stop at <percent>, continue in-process
 //   stop   <url> <folder> <percent>  stop at <percent>, save the download list
 //   resume <folder>                  load the download list, finish its task
@@ -9,6 +14,7 @@
 // current directory, where the download list lives.
 #include "MessageRecorder.h"
 #include "DownloadManager.h"
+#include "FileDigest.h"
 
 #include <windows.h>
 
@@ -54,13 +60,14 @@ public:
         manager_.SetOwner(owner_.Window());
     }
 
-    void Add(const std::string& url)
+    void Add(const std::string& url, const FileDigest* digest = nullptr)
     {
         DownloadRequest request;
         request.downloadPath = folder_;
         request.url = url;
         request.fileName = "bench.bin";
         manager_.AddFileDownload(request);
+        if (digest) manager_.ExpectDigest(url, *digest);
         url_ = url;
     }
 
@@ -153,9 +160,9 @@ private:
     CDownloadManager manager_;
 };
 
-bool RunFull(BenchSession& session, const std::string& url)
+bool RunFull(BenchSession& session, const std::string& url, const FileDigest* digest)
 {
-    session.Add(url);
+    session.Add(url, digest);
     const double started = Now();
     if (!session.Probe()) return false;
     if (!session.WaitForCompletion(session.StartTransfer())) return false;
@@ -188,10 +195,20 @@ bool RunResume(BenchSession& session)
     return session.WaitForCompletion(session.StartTransfer());
 }
 
+// The size and SHA-256 after "full <url> <folder>"; null without them.
+const FileDigest* PinnedDigest(int argc, char** argv, FileDigest& digest)
+{
+    if (argc < 6) return nullptr;
+    digest.size = static_cast<DWORD>(strtoul(argv[4], nullptr, 10));
+    digest.sha256 = argv[5];
+    return &digest;
+}
+
 int Usage()
 {
     fprintf(stderr,
-            "usage: download_bench full|pause|stop <url> <folder> [percent]\n"
+            "usage: download_bench full <url> <folder> [<size> <sha256>]\n"
+            "       download_bench pause|stop <url> <folder> [percent]\n"
             "       download_bench resume <folder>\n");
     return 2;
 }
@@ -209,8 +226,9 @@ int main(int argc, char** argv)
     } else if (argc >= 4 && (mode == "full" || mode == "pause" || mode == "stop")) {
         const int atPercent = argc >= 5 ? atoi(argv[4]) : 50;
         BenchSession session(argv[3]);
+        FileDigest digest;
         if (mode == "full")
-            ok = RunFull(session, argv[2]);
+            ok = RunFull(session, argv[2], PinnedDigest(argc, argv, digest));
         else if (mode == "pause")
             ok = RunPause(session, argv[2], atPercent);
         else

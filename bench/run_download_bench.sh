@@ -18,6 +18,8 @@
 #        WINEPREFIX (default: the build's LUMORA_WINEPREFIX)
 #        BENCH_OTHER_BUILD (a build dir whose engine joins the rotation as
 #        "other", for a comparison under the same load)
+#        BENCH_DIGEST (1: the engine's downloads are pinned to the file's size
+#        and SHA-256, as the updater's are; 0, the default: not pinned)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -39,7 +41,9 @@ engine_fetch() { # $1 = run number, $2 = kind (engine, other)
   local folder="$work/$kind$1" out="$work/$kind$1.out" first
   rm -rf "$folder"; mkdir -p "$folder"
   first="$(finished_requests)"
-  engine "$out" full "$url" "$(windows_path "$folder")"
+  local pin=()
+  [ "${BENCH_DIGEST:-0}" = 1 ] && pin=("$size" "$expected_sha")
+  engine "$out" full "$url" "$(windows_path "$folder")" "${pin[@]}"
   check_identical "$folder/$(value file "$out")" "$kind run $1"
   note_run "$1" "$kind" "$first" "$(finished_requests)" "$out"
   rm -rf "$folder"
@@ -115,5 +119,6 @@ stop_and_resume restarted "$url?rate=$slow_rate" new
 
 stats requests >"$work/requests.jsonl"
 echo "Host: $(nproc) cores; load average at the start: $load_before; at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+if [ "${BENCH_DIGEST:-0}" = 1 ]; then echo "Engine downloads pinned to the file's size and SHA-256 (BENCH_DIGEST=1)"; fi
 python3 "$here/download_bench_report.py" "$work/runs.tsv" "$work/requests.jsonl" "$size" \
   "$stop_percent" "$slow_rate" "$(curl --version | head -1 | cut -d' ' -f1-2)" "$(wine_name)"

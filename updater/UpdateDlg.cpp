@@ -442,6 +442,7 @@ void CUpdateDlg::OnClose()
     if (ReadFlag(m_mainClosed) == 1 && !setupRunning) EnsureMainProgramRunning(m_installFolder);
     m_downloads.ReleaseInfoDownload();
     m_downloads.ClearAllDownloads();
+    if (m_downloadsGivenUp) CDownloadManager::DeleteListFile();
     DeleteLeftoversOfWizard(GetManifestPath(), GetVerifiedManifest(), WithTrailingSlash(m_installFolder),
                             kCacheFolderName);
 }
@@ -484,7 +485,7 @@ void CUpdateDlg::OnFileDownloadFailed(CDownloadPublic* download)
             return;
         }
     }
-    StopDownloadsAndClose();
+    GiveUpDownloadsAndClose();
 }
 
 void CUpdateDlg::OnFileDownloaded(CompletedDownloadRecord* record)
@@ -831,6 +832,17 @@ void CUpdateDlg::StopDownloadsAndClose()
 {
     m_downloads.StopAllDownloads();
     m_downloads.SaveDownloadList();
+    CloseWizard();
+}
+
+// A download given up (refused or failed, no retry) leaves nothing a later
+// run could go on with: without the list, the wizard's close removes what
+// this update put in "cache". The list goes only then, once no download can
+// save it again.
+void CUpdateDlg::GiveUpDownloadsAndClose()
+{
+    m_downloadsGivenUp = true;
+    m_downloads.StopAllDownloads();
     CloseWizard();
 }
 

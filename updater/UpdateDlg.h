@@ -115,6 +115,7 @@ private:
     void StartManifestDownload();
     void StartInstallThread();
     void StopDownloadsAndClose();
+    void GiveUpDownloadsAndClose();
     void WaitInstallDoneAndCleanup();
 
     void MinimizeMainWindow();
@@ -160,6 +161,7 @@ private:
     HANDLE m_installThread = nullptr;
     HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup; it uses the dialog
     HANDLE m_finishedSetup = nullptr; // the process of the setup that reported its finish
+    bool m_downloadsGivenUp = false;  // the list goes with the wizard
     bool m_checkRunning = false;      // from the manifest request to the check's answer
     StepDeadline m_manifestDeadline;
     SetupWatch m_setupWatch;

@@ -22,11 +22,16 @@ UpdateServerAddress CurrentUpdateServer()
     DWORD length = GetEnvironmentVariableA("LUMORA_UPDATE_SERVER", value, sizeof(value));
     if (length == 0 || length >= sizeof(value)) return server;
     std::string text(value, length);
+    const std::string securePrefix = "https://";
+    server.secure = text.compare(0, securePrefix.size(), securePrefix) == 0;
+    if (server.secure) text.erase(0, securePrefix.size());
+    const WORD defaultPort = server.secure ? 443 : 80;
+    server.port = defaultPort;
     size_t colon = text.rfind(':');
     server.host = text.substr(0, colon);
     if (colon != std::string::npos) {
         long port = strtol(text.c_str() + colon + 1, nullptr, 10);
-        server.port = port > 0 && port <= 0xFFFF ? static_cast<WORD>(port) : 80;
+        server.port = port > 0 && port <= 0xFFFF ? static_cast<WORD>(port) : defaultPort;
     }
 #endif
     return server;
@@ -34,8 +39,8 @@ UpdateServerAddress CurrentUpdateServer()
 
 std::string BuildManifestUrl(const UpdateServerAddress& server, DWORD tickCount)
 {
-    std::string url = "http://" + server.host;
-    if (server.port != 80) url += ":" + std::to_string(server.port);
+    std::string url = (server.secure ? "https://" : "http://") + server.host;
+    if (server.port != (server.secure ? 443 : 80)) url += ":" + std::to_string(server.port);
     char tick[16];
     snprintf(tick, sizeof(tick), "%d", static_cast<int>(tickCount));
     return url + "/lumo/2014/newupdate.ini?" + tick;

@@ -10,16 +10,19 @@ struct UpdateServerAddress
 {
     std::string host;
     WORD port = 80;
+    // Only a test build's server may be an https one (see below).
+    bool secure = false;
 };
 
 // The built-in server. Builds for tests and benchmarks (compiled with
 // LUMORA_UPDATE_SERVER_FROM_ENV) take "host:port" from the environment
-// variable LUMORA_UPDATE_SERVER instead when it is set; the shipped updater
-// never reads it.
+// variable LUMORA_UPDATE_SERVER instead when it is set, or "https://host:port"
+// for a server the tests run with a certificate of their own authority; the
+// shipped updater never reads it.
 UpdateServerAddress CurrentUpdateServer();
 
-// "http://host[:port]/lumo/2014/newupdate.ini?" followed by the tick count,
-// so each run fetches past caches.
+// "http://host[:port]/lumo/2014/newupdate.ini?" ("https://" for a secure
+// server) followed by the tick count, so each run fetches past caches.
 std::string BuildManifestUrl(const UpdateServerAddress& server, DWORD tickCount);
 
 // The deadline of each network step of the downloads (see

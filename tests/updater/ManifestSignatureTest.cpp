@@ -1,5 +1,6 @@
 // The signature check of the update manifest and the file digests, on CNG
 // as the updater uses it; the signatures come from the tests' key pair.
+#include "BackgroundSha256.h"
 #include "FileDigest.h"
 #include "ManifestSignature.h"
 #include "UpdateManifestSigner.h"
@@ -9,6 +10,8 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <memory>
+#include <vector>
 
 namespace {
 
@@ -129,6 +132,37 @@ TEST(FileDigest, SizeAndShaOfKnownBytes)
     EXPECT_FALSE(FileMatchesDigest(file, digest));
     DeleteFileA(file.c_str());
     EXPECT_FALSE(FileMatchesDigest(file, digest));
+}
+
+// The hash taken beside a transfer is the hash of the bytes in the order
+// they were handed over, although the buffer they came in is written over at
+// once (as the read buffer is) and more than the queue holds waits for the
+// hash; one dropped unfinished with bytes still queued ends.
+TEST(FileDigest, TheHashBesideTheTransferIsThatOfTheBytesInOrder)
+{
+    std::string bytes(3 * BackgroundSha256::kMaxQueuedBytes + 12345, '\0');
+    unsigned seed = 1;
+    for (char& byte : bytes) {
+        seed = seed * 1103515245u + 12345u;
+        byte = static_cast<char>(seed >> 23);
+    }
+    const size_t pieces[] = { 1, 7, 65536, 262144, 1000003, 262144 };
+    BackgroundSha256 sha;
+    std::vector<char> buffer;
+    size_t at = 0;
+    for (size_t i = 0; at < bytes.size(); ++i) {
+        const size_t size = std::min(pieces[i % 6], bytes.size() - at);
+        buffer.assign(bytes.begin() + at, bytes.begin() + at + size);
+        ASSERT_TRUE(sha.Add(buffer.data(), static_cast<DWORD>(size)));
+        std::fill(buffer.begin(), buffer.end(), 'x');
+        at += size;
+    }
+    EXPECT_EQ(ToHex(Sha256Of(bytes)), ToHex(sha.Finish()));
+
+    auto dropped = std::make_unique<BackgroundSha256>();
+    for (size_t offset = 0; offset + 262144 <= bytes.size(); offset += 262144)
+        dropped->Add(bytes.data() + offset, 262144);
+    dropped.reset();
 }
 
 TEST(FileDigest, ManifestValuesAreParsedStrictly)

@@ -32,6 +32,28 @@ TEST(UpdateServer, ShippedUpdaterIgnoresTheEnvironment)
     EXPECT_EQ(0u, BuildManifestUrl(server, 7).find("http://" + server.host));
 }
 
+TEST(UpdateServer, TheManifestAddressCarriesTheServersSchemeAndAPortOnlyWhenNotItsDefault)
+{
+    const struct
+    {
+        bool secure;
+        WORD port;
+        const char* start;
+    } cases[] = {
+        { false, 80, "http://host/lumo/2014/newupdate.ini?7" },
+        { false, 8080, "http://host:8080/lumo/2014/newupdate.ini?7" },
+        { true, 443, "https://host/lumo/2014/newupdate.ini?7" },
+        { true, 80, "https://host:80/lumo/2014/newupdate.ini?7" },
+    };
+    for (const auto& c : cases) {
+        UpdateServerAddress server;
+        server.host = "host";
+        server.port = c.port;
+        server.secure = c.secure;
+        EXPECT_EQ(c.start, BuildManifestUrl(server, 7));
+    }
+}
+
 TEST(UpdateServer, OnlyTheTestBuildOfTheProgramNamesTheVariable)
 {
     EXPECT_FALSE(FileContains(LUMORA_TEST_BIN_DIR L"\\lumoraupd.exe", "LUMORA_UPDATE_SERVER"));

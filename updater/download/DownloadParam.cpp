@@ -13,7 +13,7 @@ DownloadParam::DownloadParam(WORD kindValue) : kind(kindValue)
 
 char* DownloadParam::Block()
 {
-    if (!m_block) m_block = new char[kReadSize];
+    if (!m_block) m_block = new char[kMaxReadSize];
     return m_block;
 }
 

@@ -29,11 +29,16 @@ class DownloadParam
 {
 public:
     // A read completes only when its buffer is full or the body ends, so the
-    // size is also the step in which progress moves on a slow link. Each
-    // read is written to the file at once: the bytes are copied while they
-    // are still in the processor's cache, which measured faster than
-    // gathering them into larger blocks first.
-    static constexpr DWORD kReadSize = 0x10000;
+    // size is also the step in which progress moves on a slow link. Reads of
+    // kMaxReadSize cost WinINet far fewer calls per byte than reads of
+    // kMinReadSize (twice the throughput on loopback, measured; larger ones
+    // measured slower again), but would hold progress, and the step's
+    // deadline, for long on a slow link: a range reads the small size until
+    // its reads come quickly. Each read is written to the file at once: the
+    // bytes are copied while they are still in the processor's cache, which
+    // measured faster than gathering them into larger blocks first.
+    static constexpr DWORD kMinReadSize = 0x10000;
+    static constexpr DWORD kMaxReadSize = 0x40000;
 
     explicit DownloadParam(WORD kind);
 
@@ -69,7 +74,7 @@ public:
     LONG expected = 1;
 
     INTERNET_BUFFERSA readBuffers;
-    // The read buffer (kReadSize), made on first use; it lives as long as
+    // The read buffer (kMaxReadSize), made on first use; it lives as long as
     // this context, so a read WinINet completes after a stop still has its
     // memory.
     char* Block();

@@ -12,6 +12,17 @@
 
 namespace {
 const DWORD kPieceSize = 0x1000000;
+// A small read that filled its buffer this quickly shows a link on which a
+// large one takes under a second.
+const ULONGLONG kQuickReadMs = 250;
+
+// The size of the next read after one of `size` that took `elapsedMs` and
+// got `got` bytes.
+DWORD NextReadSize(DWORD size, DWORD got, ULONGLONG elapsedMs)
+{
+    if (got < size) return size; // the end of a body tells nothing of the link
+    return elapsedMs < kQuickReadMs ? DownloadParam::kMaxReadSize : DownloadParam::kMinReadSize;
+}
 } // namespace
 
 unsigned __stdcall CHttpDownload::SegmentThreadProc(void* segment)
@@ -192,6 +203,7 @@ bool CHttpDownload::ReadRangeBody(DownloadParam& param, HINTERNET request, HANDL
     const LengthBound bound = Bound();
     char* const block = param.Block();
     DWORD lastRead = 1;
+    DWORD readSize = DownloadParam::kMinReadSize;
 
     // Reads complete at once while data is waiting, thousands of times per
     // second, so the loop makes no system call of its own per read beyond
@@ -207,11 +219,13 @@ bool CHttpDownload::ReadRangeBody(DownloadParam& param, HINTERNET request, HANDL
         param.readBuffers = INTERNET_BUFFERSA();
         param.readBuffers.dwStructSize = sizeof(INTERNET_BUFFERSA);
         param.readBuffers.lpvBuffer = block;
-        param.readBuffers.dwBufferLength = DownloadParam::kReadSize;
+        param.readBuffers.dwBufferLength = readSize;
         param.PrepareAsync();
+        const ULONGLONG began = GetTickCount64();
         BOOL immediate = InternetReadFileExA(request, &param.readBuffers, IRF_ASYNC, context);
         if (!Await(param, segment, immediate)) break;
-        lastRead = std::min(param.readBuffers.dwBufferLength, DownloadParam::kReadSize);
+        lastRead = std::min(param.readBuffers.dwBufferLength, readSize);
+        readSize = NextReadSize(readSize, lastRead, GetTickCount64() - began);
         const DWORD offset = segment.start + segment.received;
         DWORD usable = lastRead;
         if (pieceEnd != 0) usable = std::min(usable, pieceEnd - offset);

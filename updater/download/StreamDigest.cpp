@@ -14,7 +14,7 @@ void StreamDigest::Drop()
 
 void StreamDigest::Restart()
 {
-    m_sha.reset(new Sha256Hash);
+    m_sha.reset(new BackgroundSha256);
     m_next = 0;
 }
 

@@ -2,11 +2,12 @@
 // from byte 0, so that a finished download is checked without reading it
 // again. Bytes written anywhere but where the last ones ended (several
 // ranges at once, a range begun again elsewhere) leave it unusable, and the
-// file itself is read instead.
+// file itself is read instead. The hash runs beside the transfer, on a
+// thread of its own.
 #pragma once
 
 #include "FileDigest.h"
-#include "Sha256Hash.h"
+#include "BackgroundSha256.h"
 
 #include <memory>
 #include <string>
@@ -27,6 +28,6 @@ public:
 private:
     void Drop();
 
-    std::unique_ptr<Sha256Hash> m_sha;
+    std::unique_ptr<BackgroundSha256> m_sha;
     DWORD m_next = 0;
 };

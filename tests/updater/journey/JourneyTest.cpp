@@ -614,6 +614,9 @@ TEST_P(HostileServerTest, ProgramFolderStaysAndTheMainProgramRuns)
     EXPECT_FALSE(PathExists(m_program + L"setup.exe"));
     EXPECT_FALSE(HasRecord());
     if (attack.updated.empty()) {
+        // A refused update leaves nothing a later run would go on with.
+        EXPECT_FALSE(PathExists(m_program + L"updatefile.list"));
+        EXPECT_FALSE(PathExists(m_program + L"cache"));
         // Nothing of a refused manifest was fetched.
         std::string log = ReadWholeFile(m_serverRoot + L"requests.log");
         bool signedFiles = std::string(attack.name).find("Body") != std::string::npos ||

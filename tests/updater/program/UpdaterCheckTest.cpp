@@ -43,10 +43,8 @@ const DWORD kHungDownloadLimitMs = 60000;
 const char kRestoreLine[] = "syscommand 0xf120";  // SC_RESTORE
 const char kMinimizeLine[] = "syscommand 0xf020"; // SC_MINIMIZE
 
-// Client points of the wizard's buttons (update.xml: a 450 x 360 window, a
-// 1-px frame, a 36-px title strip and a 32-px footer; the pages' button rows
-// end 20 px above the footer and are right-aligned 30 px from the edge).
-const POINT kUpdateButton = { 253, 292 };
+// The client point of the download page's cancel button, in the update
+// button's row (see kUpdateButton).
 const POINT kDownloadCancelButton = { 369, 292 };
 
 std::wstring WindowText(HWND window)
@@ -91,32 +89,12 @@ template <typename Condition> bool WaitFor(Condition done, DWORD limitMs)
     return done();
 }
 
-// The names a folder holds, folders included.
-std::set<std::string> NamesIn(const std::wstring& folder)
-{
-    std::set<std::string> names;
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
-    if (find == INVALID_HANDLE_VALUE) return names;
-    do {
-        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
-            names.insert(Narrow(entry.cFileName));
-    } while (FindNextFileW(find, &entry));
-    FindClose(find);
-    return names;
-}
-
-std::string Listed(const std::set<std::string>& names)
-{
-    std::string text;
-    for (const std::string& name : names) text += name + " ";
-    return text;
-}
-
 // What a finished update leaves in the stand-ins' program folder: the main
 // program, the logs of the stand-ins and the updater's own state (the
 // highest manifest serial it accepted), nothing of the update.
 const std::set<std::string> kFolderAfterUpdate = { "lumora.exe", "lumora_stub.log", "setup_stub.log", "updstate.ini" };
+// What a refused download leaves: the same without the setup's log.
+const std::set<std::string> kFolderAfterRefusal = { "lumora.exe", "lumora_stub.log", "updstate.ini" };
 
 // Posted messages are handled in order: once a minimise posted after `sent`
 // has been carried out, and the restore after it, so was `sent` and whatever
@@ -210,13 +188,6 @@ protected:
         ASSERT_TRUE(CopyFileW(LUMORA_TEST_BIN_DIR L"\\lumora.exe", (m_program + L"lumora.exe").c_str(), FALSE));
     }
 
-    void StartMainStub()
-    {
-        ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_main.exe",
-                              (m_program + L"lumora.exe").c_str(), FALSE));
-        LaunchMainStub();
-    }
-
     // Waits for a visible window of the updater; null when the updater ends
     // first or the time is up.
     HWND WaitForWindow(const wchar_t* className, const wchar_t* property, DWORD limitMs = kRunLimitMs)
@@ -226,15 +197,6 @@ protected:
 
     HWND WaitForWizard(DWORD limitMs = kRunLimitMs) { return WaitForWindow(L"UpdateDlg", nullptr, limitMs); }
     HWND WaitForMessageBox(DWORD limitMs = kRunLimitMs) { return WaitForWindow(L"Joyvale升级程序", nullptr, limitMs); }
-
-    bool WaitForLog(const std::wstring& path, const std::string& text, DWORD limitMs = kRunLimitMs)
-    {
-        for (DWORD waited = 0; waited < limitMs; waited += 50) {
-            if (ReadWholeFile(path).find(text) != std::string::npos) return true;
-            Sleep(50);
-        }
-        return false;
-    }
 
     // A hidden check whose answer is "already the newest" ends without ever
     // showing a window; a new version shows the wizard.
@@ -607,6 +569,53 @@ TEST_F(UpdaterCheckTest, LeavingADownloadGivesTheMainProgramBack)
         ExpectNextCheckWorks();
         EndProcess(m_mainStub);
     }
+}
+
+// A download refused for what the server sent (a body without end, a length
+// past the manifest's size, bytes that are not the signed ones) and given up
+// in the error box leaves nothing of the update: no list to continue from, no
+// "cache", no package; the main program is given back and the next check
+// works.
+TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
+{
+    const std::string setup = ReadWholeFile(m_serverRoot + L"setup.exe");
+    ASSERT_GT(setup.size(), 1u);
+    std::string otherBytes = setup;
+    otherBytes[otherBytes.size() / 2] ^= 0x5A;
+    const struct
+    {
+        const char* what;
+        const char* query;
+        std::string digestOf; // the bytes the signed manifest names
+    } cases[] = {
+        { "a body without a length and without an end", "?endless=1", setup },
+        { "a length past the manifest's size", "", setup.substr(0, setup.size() - 1) },
+        { "bytes other than the signed ones", "", otherBytes },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW((m_program + L"lumora_stub.log").c_str());
+        DeleteFileW((m_serverRoot + L"requests.log").c_str());
+        StartMainStub();
+        Publish("[RUN]\r\nNAME=setup.exe\r\n[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" +
+                Encipher(ServerUrl("setup.exe" + std::string(c.query))) + "\r\n" + DigestKeys(c.digestOf, ""));
+        StartUpdater(L"S");
+        HWND wizard = WaitForWizard();
+        ASSERT_NE(nullptr, wizard);
+        PostClickTo(wizard, kUpdateButton);
+        HWND box = WaitForMessageBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(L"错误", WindowText(box));
+        EXPECT_NE(std::string::npos, RequestLog().find("setup.exe")) << "the download was tried";
+        SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+        ASSERT_TRUE(UpdaterEnds());
+        EXPECT_EQ(Listed(kFolderAfterRefusal), Listed(NamesIn(m_program)));
+        EXPECT_FALSE(HasPendingInstall(m_program));
+        EXPECT_TRUE(WaitForLog(m_program + L"lumora_stub.log", kRestoreLine, 5000)) << MainLog();
+        EXPECT_EQ("", SetupLog()) << "no setup runs without its file";
+        EndProcess(m_mainStub);
+    }
+    ExpectNextCheckWorks();
 }
 
 // The updater is killed in the middle of a download: the next run continues

@@ -6,6 +6,7 @@
 #include "UpdaterTestSupport.h"
 
 const DWORD UpdaterRunTest::kRunLimitMs;
+const POINT UpdaterRunTest::kUpdateButton = { 253, 292 };
 
 namespace {
 
@@ -34,6 +35,27 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM parameter)
 }
 
 } // namespace
+
+std::set<std::string> NamesIn(const std::wstring& folder)
+{
+    std::set<std::string> names;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return names;
+    do {
+        if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
+            names.insert(Narrow(entry.cFileName));
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return names;
+}
+
+std::string Listed(const std::set<std::string>& names)
+{
+    std::string text;
+    for (const std::string& name : names) text += name + " ";
+    return text;
+}
 
 void UpdaterRunTest::PrepareRun(const wchar_t* baseName)
 {
@@ -103,6 +125,22 @@ void UpdaterRunTest::LaunchMainStub()
         found = FindProcessWindow(m_mainStub.dwProcessId, nullptr, L"lumora", false);
     }
     ASSERT_NE(nullptr, found);
+}
+
+void UpdaterRunTest::StartMainStub()
+{
+    ASSERT_TRUE(
+        CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_main.exe", (m_program + L"lumora.exe").c_str(), FALSE));
+    LaunchMainStub();
+}
+
+bool UpdaterRunTest::WaitForLog(const std::wstring& path, const std::string& text, DWORD limitMs)
+{
+    for (DWORD waited = 0; waited < limitMs; waited += 50) {
+        if (ReadWholeFile(path).find(text) != std::string::npos) return true;
+        Sleep(50);
+    }
+    return false;
 }
 
 HWND UpdaterRunTest::FindProcessWindow(DWORD processId, const wchar_t* className, const wchar_t* property,

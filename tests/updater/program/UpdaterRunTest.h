@@ -8,12 +8,23 @@
 
 #include <windows.h>
 
+#include <set>
 #include <string>
+
+// The names a folder (with trailing backslash) holds, folders included; and
+// such names as one line, for a comparison that shows them.
+std::set<std::string> NamesIn(const std::wstring& folder);
+std::string Listed(const std::set<std::string>& names);
 
 class UpdaterRunTest : public ::testing::Test
 {
 protected:
     static const DWORD kRunLimitMs = 40000;
+    // The client point of the wizard's "update" button (update.xml: a 450 x
+    // 360 window, a 1-px frame, a 36-px title strip and a 32-px footer; the
+    // pages' button rows end 20 px above the footer and are right-aligned 30
+    // px from the edge).
+    static const POINT kUpdateButton;
 
     // Points the updater at the test server and makes the program folder
     // `<temp>\<baseName>\program\` anew.
@@ -29,6 +40,10 @@ protected:
     // Starts the "lumora.exe" of the program folder and waits for its main
     // window.
     void LaunchMainStub();
+    // The same with the stand-in main program copied there first.
+    void StartMainStub();
+    // Waits until the file holds `text`.
+    static bool WaitForLog(const std::wstring& path, const std::string& text, DWORD limitMs = kRunLimitMs);
 
     // The first top-level window of the process (0: any process) with this
     // class and this window property (null: any), visible when asked.
