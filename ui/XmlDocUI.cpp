@@ -4,7 +4,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "uishared/XmlUtf8ParserUI.h"
+
 namespace {
+
+const UIShared::TXmlDialectUI kDialect = { true, false, false, false, CXmlDocUI::MAX_DEPTH };
 
 // Never true of the NUL that ends the text, so a scan of a name needs no other bound.
 inline bool IsNameChar(WCHAR ch)
@@ -142,6 +146,7 @@ bool CXmlDocUI::LoadFromMem(const BYTE* pData, DWORD dwSize, int iEncoding)
 {
     Release();
     ClearError();
+    if (iEncoding == ENCODING_UTF8 && ParseUtf8(pData, dwSize, kDialect)) return true;
     if (!DecodeBytes(pData, dwSize, iEncoding)) return false;
     return TakeText(m_pstrText, (ULONG)(m_pstrEnd - m_pstrText));
 }

@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "Utf8WidenUI.h"
+#include "XmlUtf8ParserUI.h"
 
 namespace UIShared {
 
@@ -84,6 +85,16 @@ bool CXmlStoreUI::DecodeMultiByte(UINT uCodePage, const BYTE* pData, DWORD dwSiz
     m_pstrText = pstrText;
     m_pstrEnd = pstrText + nChars;
     return true;
+}
+
+bool CXmlStoreUI::ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect)
+{
+    if (pData == nullptr && dwSize != 0) return false;
+    CXmlUtf8ParserUI parser(*this, dialect);
+    if (parser.Parse(pData, dwSize)) return true;
+    Release();
+    ClearError();
+    return false;
 }
 
 // UTF-16 is accepted only with a byte-order mark, which is dropped; big-endian text is

@@ -3,6 +3,8 @@
 
 namespace UIShared {
 
+struct TXmlDialectUI;
+
 // What the scans of a parse look for in the ASCII characters, one table look-up a
 // character instead of a comparison for each: names are the letters, digits, '_' and ':';
 // the scans of text stop at the characters flagged. Every other character is plain text.
@@ -64,6 +66,10 @@ public:
 protected:
     explicit CXmlStoreUI(bool bPreserveWhitespace);
     ~CXmlStoreUI();
+
+    // The one-pass read of UTF-8 markup (see CXmlUtf8ParserUI); false, with the store
+    // released and no error set, when the text must be widened and parsed in place.
+    bool ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect);
 
     struct TElementUI
     {
@@ -129,6 +135,8 @@ protected:
     bool m_bPreserveWhitespace;
 
 private:
+    friend class CXmlUtf8ParserUI;
+
     LPWSTR DecodeRest(LPWSTR& p, WCHAR chStop);
     BYTE StopMask(WCHAR chStop) const
     {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "SkinSourceUI.h"
+#include "uishared/XmlUtf8ParserUI.h"
 
 namespace UpdUI {
 
 namespace {
+
+const UIShared::TXmlDialectUI kDialect = { false, true, true, true, CXmlDocUI::MAX_DEPTH };
 
 // Never true of the NUL that ends the text, so a scan of a name needs no other bound.
 bool IsNameChar(WCHAR ch)
@@ -162,6 +165,7 @@ bool CXmlDocUI::LoadFromMemory(const BYTE* pData, DWORD dwSize, int iEncoding)
             pData += 3;
             dwSize -= 3;
         }
+        if (ParseUtf8(pData, dwSize, kDialect)) return true;
         bDecoded = DecodeMultiByte(CP_UTF8, pData, dwSize);
     } else if (iEncoding == ENCODING_ANSI) {
         bDecoded = DecodeMultiByte(CP_ACP, pData, dwSize);
