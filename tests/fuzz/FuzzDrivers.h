@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/skin/MarkupDump.h"
 #include "FuzzCanvas.h"
 #include "FuzzRunner.h"
 
@@ -36,34 +37,22 @@ template <class Node, class NodeText> void WalkMarkup(const Node& root, int cchG
     (void)nChars;
 }
 
-inline std::string Utf8(LPCWSTR text)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    return out;
-}
+using MarkupDump::MarkupReading;
+using MarkupDump::MarkupTree;
+using MarkupDump::Utf8;
 
-// A parsed document's elements in document order, as the driver's reference writes them:
-// "<level> <name>" for each, the root at level 1, then "@<name>=<value>" for each of its
-// attributes; "refused" when the reader did not load it.
-template <class Node> std::string MarkupTree(bool bLoaded, const Node& root)
+// The one-pass read of UTF-8 must read a text as the parse of the widened text in place
+// does, with what it gives back: the same tree and texts, or the same error at the same
+// place. readWide reads the widened text into a fresh document (false where it cannot be
+// handed over whole, such as a text holding a NUL).
+template <class Doc, class ReadWide, class NodeText>
+void CompareWithWidenedText(bool bLoaded, Doc& doc, ReadWide readWide, NodeText nodeText)
 {
-    if (!bLoaded) return "refused\n";
-    std::string out;
-    std::vector<std::pair<Node, int>> pending;
-    if (root.IsValid()) pending.push_back({ root, 1 });
-    while (!pending.empty()) {
-        Node node = pending.back().first;
-        int level = pending.back().second;
-        pending.pop_back();
-        out += std::to_string(level) + " " + Utf8(node.GetName()) + "\n";
-        for (int i = 0; i < node.GetAttributeCount(); ++i)
-            out += "@" + Utf8(node.GetAttributeName(i)) + "=" + Utf8(node.GetAttributeValue(i)) + "\n";
-        if (node.GetSibling().IsValid()) pending.push_back({ node.GetSibling(), level });
-        if (node.GetChild().IsValid()) pending.push_back({ node.GetChild(), level + 1 });
-    }
-    return out;
+    Doc widened;
+    bool bWidenedLoaded = false;
+    if (!readWide(widened, bWidenedLoaded)) return;
+    if (MarkupReading(bLoaded, doc, nodeText) != MarkupReading(bWidenedLoaded, widened, nodeText))
+        ReportWrongResult("the UTF-8 markup read otherwise than its widened text");
 }
 
 // Where the driver knows the tree a well-formed input makes, the reader must have made it.

@@ -43,7 +43,17 @@ void RunMarkup(const BYTE* data, size_t size)
         bool bLoaded = doc.LoadFromMem(data, (DWORD)size, encoding);
         if (bLoaded) Fuzz::WalkMarkup(doc.GetRoot(), 15, [](CXmlNodeUI& node) { return wcslen(node.GetName()); });
         doc.GetLastErrorMessage();
-        if (encoding == CXmlDocUI::ENCODING_UTF8) Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        if (encoding != CXmlDocUI::ENCODING_UTF8) continue;
+        Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        Fuzz::CompareWithWidenedText(
+            bLoaded, doc,
+            [&](CXmlDocUI& widened, bool& bWidenedLoaded) {
+                std::wstring text = Fuzz::Utf8ToWide(data, size);
+                if (text.find(L'\0') != std::wstring::npos) return false;
+                bWidenedLoaded = widened.LoadFromString(text.c_str());
+                return true;
+            },
+            [](CXmlNodeUI&) { return std::string(); });
     }
 }
 
