@@ -149,7 +149,7 @@ const TEntityBytesUI kEntities[] = {
 
 CXmlUtf8ParserUI::CXmlUtf8ParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect)
     : m_store(store), m_dialect(dialect), m_p(nullptr), m_pEnd(nullptr), m_pOut(nullptr), m_pBlanksEnd(nullptr),
-      m_pNamesEnd(nullptr), m_pQuotesEnd(nullptr), m_pTagsEnd(nullptr)
+      m_pNamesEnd(nullptr), m_pQuotesEnd(nullptr), m_pTagsEnd(nullptr), m_valueStops(0), m_textStops(0)
 { }
 
 // What is written never outruns what is read: each character written stands for a byte
@@ -178,6 +178,10 @@ bool CXmlUtf8ParserUI::Parse(const BYTE* pData, DWORD dwSize)
     m_pNamesEnd = EndOfScans(pData, m_pEnd, TMarkupBytesUI::NAME);
     m_pQuotesEnd = EndOfScansFor(pData, m_pEnd, '"', kLookBack);
     m_pTagsEnd = EndOfScansFor(pData, m_pEnd, '<', kLookBack);
+    const BYTE decodeStops = TMarkupBytesUI::AMPERSAND | TMarkupBytesUI::MULTI_BYTE |
+        (m_store.m_bPreserveWhitespace ? 0 : TMarkupBytesUI::SPACE);
+    m_valueStops = TMarkupBytesUI::QUOTE | decodeStops;
+    m_textStops = TMarkupBytesUI::ANGLE | decodeStops;
     if (!ParseElementList(0)) return false;
     *m_pOut = L'\0';
     m_store.m_pstrEnd = m_pOut;
@@ -342,8 +346,7 @@ inline void CXmlUtf8ParserUI::CopyName(const BYTE*& p, LPWSTR& pOut) const
 // and where blanks are not kept, a space and the blanks after it as one space.
 inline bool CXmlUtf8ParserUI::CopyDecoded(const BYTE*& p, LPWSTR& pOut, BYTE chStop) const
 {
-    const BYTE mask = (chStop == '"' ? TMarkupBytesUI::QUOTE : TMarkupBytesUI::ANGLE) | TMarkupBytesUI::AMPERSAND |
-        TMarkupBytesUI::MULTI_BYTE | (m_store.m_bPreserveWhitespace ? 0 : TMarkupBytesUI::SPACE);
+    const BYTE mask = chStop == '"' ? m_valueStops : m_textStops;
     const BYTE* const pLimit = chStop == '"' ? m_pQuotesEnd : m_pTagsEnd;
     for (;;) {
         if (p < pLimit)
@@ -351,6 +354,12 @@ inline bool CXmlUtf8ParserUI::CopyDecoded(const BYTE*& p, LPWSTR& pOut, BYTE chS
         else
             CopyBounded<kTo>(p, m_pEnd, pOut, mask);
         if (p >= m_pEnd || *p == chStop) return true;
+        // A space between words, the most common stop where blanks are folded, is kept.
+        if (*p == ' ' && p + 1 < m_pEnd && !Has(p[1], TMarkupBytesUI::BLANK)) {
+            *pOut++ = L' ';
+            p++;
+            continue;
+        }
         if (!DecodeOne(p, pOut)) return false;
     }
 }
@@ -376,11 +385,15 @@ bool CXmlUtf8ParserUI::DecodeOne(const BYTE*& p, LPWSTR& pOut) const
         SkipBounded<kWhile>(p, m_pEnd, TMarkupBytesUI::BLANK);
         return true;
     }
-    int nUnits = 0;
-    const int nRead = CUtf8WidenUI::WidenSequence(p, (size_t)(m_pEnd - p), pOut, &nUnits);
-    p += nRead;
-    pOut += nUnits;
-    return nRead != 0;
+    // Multi-byte characters come in runs (words of CJK text).
+    do {
+        int nUnits = 0;
+        const int nRead = CUtf8WidenUI::WidenSequence(p, (size_t)(m_pEnd - p), pOut, &nUnits);
+        if (nRead == 0) return false;
+        p += nRead;
+        pOut += nUnits;
+    } while (p < m_pEnd && *p >= 0x80);
+    return true;
 }
 
 // An element's text the library does not keep: passed over, its multi-byte characters

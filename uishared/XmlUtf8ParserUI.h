@@ -62,6 +62,9 @@ private:
     const BYTE* m_pNamesEnd;
     const BYTE* m_pQuotesEnd;
     const BYTE* m_pTagsEnd;
+    // What stops the copy of a value and of a text (see CopyDecoded).
+    BYTE m_valueStops;
+    BYTE m_textStops;
 };
 
 } // namespace UIShared
