@@ -145,6 +145,15 @@ const TEntityBytesUI kEntities[] = {
     { "amp;", 4, L'&' }, { "lt;", 3, L'<' }, { "gt;", 3, L'>' }, { "quot;", 5, L'"' }, { "apos;", 5, L'\'' },
 };
 
+// Whether the bytes at p start with the ASCII name (a few bytes: compared inline).
+inline bool StartsWith(const BYTE* p, const BYTE* pEnd, const char* pstrName, size_t nLength)
+{
+    if ((size_t)(pEnd - p) < nLength) return false;
+    for (size_t i = 0; i < nLength; i++)
+        if (p[i] != (BYTE)pstrName[i]) return false;
+    return true;
+}
+
 } // namespace
 
 CXmlUtf8ParserUI::CXmlUtf8ParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect)
@@ -370,7 +379,7 @@ bool CXmlUtf8ParserUI::DecodeOne(const BYTE*& p, LPWSTR& pOut) const
     if (*p == '&') {
         p++;
         for (const TEntityBytesUI& entity : kEntities) {
-            if ((size_t)(m_pEnd - p) >= entity.nLength && memcmp(p, entity.pstrName, entity.nLength) == 0) {
+            if (StartsWith(p, m_pEnd, entity.pstrName, entity.nLength)) {
                 *pOut++ = entity.ch;
                 p += entity.nLength;
                 return true;
