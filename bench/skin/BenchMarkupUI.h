@@ -16,7 +16,8 @@ public:
     virtual const char* Library() const = 0;
     virtual const char* FromUtf8Call() const = 0;
     virtual const char* FromUtf16Call() const = 0;
-    // False, with the error in pstrError, when the document refuses the markup.
+    // False, with the error and where the parse stopped in error, when the document
+    // refuses the markup.
     virtual bool CountTree(const std::string& markup, int& nElements, int& nAttributes, std::string& error) = 0;
     // One load each, in seconds, the document made and dropped outside the time.
     virtual double TimeFromUtf8(const std::string& markup) = 0;
