@@ -4,7 +4,7 @@
 #include <string.h>
 #include <wchar.h>
 
-#include "uishared/XmlUtf8ParserUI.h"
+#include "uishared/XmlOnePassParserUI.h"
 
 namespace {
 
@@ -136,6 +136,7 @@ bool CXmlDocUI::LoadFromString(LPCWSTR pstrText)
     ClearError();
     if (pstrText == nullptr) return Fail(L"No markup text", L"");
     size_t nLength = wcslen(pstrText);
+    if (ParseUtf16(pstrText, nLength, kDialect)) return true;
     LPWSTR pstrCopy = (LPWSTR)malloc((nLength + 1) * sizeof(WCHAR));
     if (pstrCopy == nullptr) return Fail(L"Out of memory", L"");
     wmemcpy(pstrCopy, pstrText, nLength + 1);

@@ -6,7 +6,7 @@
 #include <wchar.h>
 
 #include "Utf8WidenUI.h"
-#include "XmlUtf8ParserUI.h"
+#include "XmlOnePassParserUI.h"
 
 namespace UIShared {
 
@@ -90,8 +90,19 @@ bool CXmlStoreUI::DecodeMultiByte(UINT uCodePage, const BYTE* pData, DWORD dwSiz
 bool CXmlStoreUI::ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect)
 {
     if (pData == nullptr && dwSize != 0) return false;
-    CXmlUtf8ParserUI parser(*this, dialect);
-    if (parser.Parse(pData, dwSize)) return true;
+    return ParseInOnePass(pData, dwSize, dialect);
+}
+
+bool CXmlStoreUI::ParseUtf16(LPCWSTR pstrText, size_t nLength, const TXmlDialectUI& dialect)
+{
+    return ParseInOnePass(pstrText, nLength, dialect);
+}
+
+template <class TChar>
+bool CXmlStoreUI::ParseInOnePass(const TChar* pText, size_t nLength, const TXmlDialectUI& dialect)
+{
+    CXmlOnePassParserUI<TChar> parser(*this, dialect);
+    if (parser.Parse(pText, nLength)) return true;
     Release();
     ClearError();
     return false;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "SkinSourceUI.h"
-#include "uishared/XmlUtf8ParserUI.h"
+#include "uishared/XmlOnePassParserUI.h"
 
 namespace UpdUI {
 
@@ -148,6 +148,7 @@ bool CXmlDocUI::Load(LPCWSTR pstrText)
     ClearError();
     if (pstrText == nullptr) return Fail(L"No markup text");
     size_t nLength = wcslen(pstrText);
+    if (ParseUtf16(pstrText, nLength, kDialect)) return true;
     LPWSTR pstrCopy = (LPWSTR)malloc((nLength + 1) * sizeof(WCHAR));
     if (pstrCopy == nullptr) return Fail(L"Out of memory");
     wmemcpy(pstrCopy, pstrText, nLength + 1);

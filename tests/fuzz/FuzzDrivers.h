@@ -41,18 +41,26 @@ using MarkupDump::MarkupReading;
 using MarkupDump::MarkupTree;
 using MarkupDump::Utf8;
 
-// The one-pass read of UTF-8 must read a text as the parse of the widened text in place
-// does, with what it gives back: the same tree and texts, or the same error at the same
-// place. readWide reads the widened text into a fresh document (false where it cannot be
-// handed over whole, such as a text holding a NUL).
-template <class Doc, class ReadWide, class NodeText>
-void CompareWithWidenedText(bool bLoaded, Doc& doc, ReadWide readWide, NodeText nodeText)
+// The one-pass reads of UTF-8 and of strings must read a text as the parse in place of
+// its widened bytes does: the same tree and texts, or the same error at the same place.
+// readBytes loads UTF-16 bytes with their byte order mark, readString a terminated string
+// (given only texts without a NUL), each into a fresh document.
+template <class Doc, class ReadBytes, class ReadString, class NodeText>
+void CompareWithWidenedText(bool bLoaded, Doc& doc, const std::wstring& text, ReadBytes readBytes,
+                            ReadString readString, NodeText nodeText)
 {
+    std::string bytes = "\xFF\xFE";
+    bytes.append((const char*)text.data(), text.size() * sizeof(WCHAR));
     Doc widened;
-    bool bWidenedLoaded = false;
-    if (!readWide(widened, bWidenedLoaded)) return;
-    if (MarkupReading(bLoaded, doc, nodeText) != MarkupReading(bWidenedLoaded, widened, nodeText))
+    const bool bWidenedLoaded = readBytes(widened, bytes);
+    const std::string expected = MarkupReading(bWidenedLoaded, widened, nodeText);
+    if (MarkupReading(bLoaded, doc, nodeText) != expected)
         ReportWrongResult("the UTF-8 markup read otherwise than its widened text");
+    if (text.find(L'\0') != std::wstring::npos) return;
+    Doc fromString;
+    const bool bStringLoaded = readString(fromString, text.c_str());
+    if (MarkupReading(bStringLoaded, fromString, nodeText) != expected)
+        ReportWrongResult("the markup string read otherwise than its widened text");
 }
 
 // Where the driver knows the tree a well-formed input makes, the reader must have made it.

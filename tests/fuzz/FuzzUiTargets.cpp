@@ -46,13 +46,11 @@ void RunMarkup(const BYTE* data, size_t size)
         if (encoding != CXmlDocUI::ENCODING_UTF8) continue;
         Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
         Fuzz::CompareWithWidenedText(
-            bLoaded, doc,
-            [&](CXmlDocUI& widened, bool& bWidenedLoaded) {
-                std::wstring text = Fuzz::Utf8ToWide(data, size);
-                if (text.find(L'\0') != std::wstring::npos) return false;
-                bWidenedLoaded = widened.LoadFromString(text.c_str());
-                return true;
+            bLoaded, doc, Fuzz::Utf8ToWide(data, size),
+            [](CXmlDocUI& widened, const std::string& bytes) {
+                return widened.LoadFromMem((const BYTE*)bytes.data(), (DWORD)bytes.size(), CXmlDocUI::ENCODING_UTF16);
             },
+            [](CXmlDocUI& fromString, LPCWSTR pstrText) { return fromString.LoadFromString(pstrText); },
             [](CXmlNodeUI&) { return std::string(); });
     }
 }

@@ -1,6 +1,7 @@
-// Markup that both UI libraries' tests read twice: as UTF-8, which one pass reads into the
-// document (giving up on what it does not read, for the parse in place), and widened to
-// UTF-16 first, which the parse in place reads. The two must give the same document.
+// Markup that both UI libraries' tests read three times: as UTF-8 and as a UTF-16 string,
+// which one pass reads into the document (giving up on what it does not read, for the
+// parse in place), and as UTF-16 bytes, which the parse in place reads. All three must
+// give the same document.
 #pragma once
 #include <windows.h>
 
@@ -115,19 +116,25 @@ inline std::string WidenedBytes(const std::string& utf8)
     return bytes;
 }
 
-// Each case read as UTF-8 and as its widened text must give the same tree, texts and
-// error; readUtf8 and readWide load the bytes into a fresh document.
-template <class Doc, class ReadUtf8, class ReadWide, class NodeText>
-void ExpectSameAsWidened(ReadUtf8 readUtf8, ReadWide readWide, NodeText nodeText)
+// Each case read as UTF-8 (readUtf8), as a string (readString, for the cases without a
+// NUL) and as its widened bytes (readBytes) must give the same tree, texts and error.
+template <class Doc, class ReadUtf8, class ReadString, class ReadBytes, class NodeText>
+void ExpectSameAsWidened(ReadUtf8 readUtf8, ReadString readString, ReadBytes readBytes, NodeText nodeText)
 {
     for (const std::string& markup : Cases()) {
         SCOPED_TRACE(markup.substr(0, 80));
+        const std::string widened = WidenedBytes(markup);
+        Doc bytesDoc;
+        const bool bBytes = readBytes(bytesDoc, widened);
+        const std::string expected = MarkupDump::MarkupReading(bBytes, bytesDoc, nodeText);
         Doc utf8Doc;
         const bool bUtf8 = readUtf8(utf8Doc, markup);
-        Doc wideDoc;
-        const bool bWide = readWide(wideDoc, WidenedBytes(markup));
-        EXPECT_EQ(MarkupDump::MarkupReading(bUtf8, utf8Doc, nodeText),
-                  MarkupDump::MarkupReading(bWide, wideDoc, nodeText));
+        EXPECT_EQ(MarkupDump::MarkupReading(bUtf8, utf8Doc, nodeText), expected);
+        const std::wstring text((const WCHAR*)(widened.data() + 2), (widened.size() - 2) / sizeof(WCHAR));
+        if (text.find(L'\0') != std::wstring::npos) continue;
+        Doc stringDoc;
+        const bool bString = readString(stringDoc, text);
+        EXPECT_EQ(MarkupDump::MarkupReading(bString, stringDoc, nodeText), expected) << "read from a string";
     }
 }
 

@@ -231,9 +231,10 @@ TEST_F(UpdMarkupFileTest, LoadsAUtf8FileWithAByteOrderMark)
 
 } // namespace
 
-// Markup read from UTF-8 in one pass gives the document the parse of its widened text in
-// place gives, texts, the error and its place included, keeping blanks or not.
-TEST(UpdMarkupTest, ReadsUtf8AsItsWidenedText)
+// Markup read in one pass, from UTF-8 or from a string, gives the document the parse of
+// its widened text in place gives, texts, the error and its place included, keeping
+// blanks or not.
+TEST(UpdMarkupTest, ReadsUtf8AndStringsAsTheWidenedText)
 {
     for (bool bPreserve : { true, false }) {
         SCOPED_TRACE(bPreserve ? "blanks kept" : "blanks folded");
@@ -243,8 +244,12 @@ TEST(UpdMarkupTest, ReadsUtf8AsItsWidenedText)
                 return doc.LoadFromMemory((const BYTE*)bytes.data(), (DWORD)bytes.size(), iEncoding);
             };
         };
+        auto readString = [bPreserve](CXmlDocUI& doc, const std::wstring& text) {
+            doc.SetPreserveWhitespace(bPreserve);
+            return doc.Load(text.c_str());
+        };
         Utf8MarkupCases::ExpectSameAsWidened<CXmlDocUI>(
-            read(CXmlDocUI::ENCODING_UTF8), read(CXmlDocUI::ENCODING_UNICODE),
+            read(CXmlDocUI::ENCODING_UTF8), readString, read(CXmlDocUI::ENCODING_UNICODE),
             [](CXmlNodeUI& node) { return MarkupDump::Utf8(node.GetValue()); });
     }
 }

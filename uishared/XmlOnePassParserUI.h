@@ -25,15 +25,15 @@ struct TXmlDialectUI
 // system's conversion must read, a name outside ASCII or a failed allocation it gives
 // up, and the caller parses the widened text the long way, which gives the tree or the
 // error (with its location in the text) the document always gave.
-class CXmlUtf8ParserUI
+template <class TChar> class CXmlOnePassParserUI
 {
 public:
-    CXmlUtf8ParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect);
-    CXmlUtf8ParserUI(const CXmlUtf8ParserUI&) = delete;
-    CXmlUtf8ParserUI& operator=(const CXmlUtf8ParserUI&) = delete;
+    CXmlOnePassParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect);
+    CXmlOnePassParserUI(const CXmlOnePassParserUI&) = delete;
+    CXmlOnePassParserUI& operator=(const CXmlOnePassParserUI&) = delete;
 
     // False leaves the store holding anything: the caller releases it.
-    bool Parse(const BYTE* pData, DWORD dwSize);
+    bool Parse(const TChar* pData, size_t nChars);
 
 private:
     bool ParseElementList(ULONG iParent);
@@ -41,27 +41,27 @@ private:
     bool ParseElement(ULONG iElement, ULONG iParent);
     bool ParseAttributes();
     bool ParseContent(ULONG iElement, ULONG iParent);
-    bool ParseEndTag(const BYTE* pName, size_t nNameLength);
+    bool ParseEndTag(const TChar* pName, size_t nNameLength);
 
-    void SkipBlanks(const BYTE*& p) const;
-    void CopyName(const BYTE*& p, LPWSTR& pOut) const;
-    bool CopyDecoded(const BYTE*& p, LPWSTR& pOut, BYTE chStop) const;
-    bool DecodeOne(const BYTE*& p, LPWSTR& pOut) const;
+    void SkipBlanks(const TChar*& p) const;
+    void CopyName(const TChar*& p, LPWSTR& pOut) const;
+    bool CopyDecoded(const TChar*& p, LPWSTR& pOut, BYTE chStop) const;
+    bool DecodeOne(const TChar*& p, LPWSTR& pOut) const;
     bool SkipToTag();
     bool SkipPast(BYTE ch1, BYTE ch2);
-    bool SkipSequence(const BYTE*& p) const;
+    bool SkipSequence(const TChar*& p) const;
     ULONG OutputOffset() const { return (ULONG)(m_pOut - m_store.m_pstrText); }
 
     CXmlStoreUI& m_store;
     const TXmlDialectUI m_dialect;
-    const BYTE* m_p;
-    const BYTE* m_pEnd;
+    const TChar* m_p;
+    const TChar* m_pEnd;
     LPWSTR m_pOut;
     // One past the last byte that stops each kind of scan (see Parse).
-    const BYTE* m_pBlanksEnd;
-    const BYTE* m_pNamesEnd;
-    const BYTE* m_pQuotesEnd;
-    const BYTE* m_pTagsEnd;
+    const TChar* m_pBlanksEnd;
+    const TChar* m_pNamesEnd;
+    const TChar* m_pQuotesEnd;
+    const TChar* m_pTagsEnd;
     // What stops the copy of a value and of a text (see CopyDecoded).
     BYTE m_valueStops;
     BYTE m_textStops;

@@ -1,4 +1,4 @@
-#include "XmlUtf8ParserUI.h"
+#include "XmlOnePassParserUI.h"
 
 #include <limits.h>
 #include <stdlib.h>
@@ -41,22 +41,33 @@ struct TMarkupBytesUI
 
 constexpr TMarkupBytesUI kBytes;
 
-inline bool Has(BYTE b, BYTE mask)
+inline BYTE FlagsOf(BYTE b)
 {
-    return (kBytes.flags[b] & mask) != 0;
+    return kBytes.flags[b];
+}
+
+// Every character past ASCII is what a byte of a multi-byte character is to a scan.
+inline BYTE FlagsOf(WCHAR ch)
+{
+    return kBytes.flags[ch < 0x100 ? ch : 0x80];
+}
+
+template <class TChar> inline bool Has(TChar ch, BYTE mask)
+{
+    return (FlagsOf(ch) & mask) != 0;
 }
 
 // Whether a scan stops at b: a scan "while" stops at the first byte without a flag of
 // mask, a scan "to" at the first with one.
-template <bool bWhile> inline bool Stops(BYTE b, BYTE mask)
+template <bool bWhile, class TChar> inline bool Stops(TChar ch, BYTE mask)
 {
-    return Has(b, mask) != bWhile;
+    return Has(ch, mask) != bWhile;
 }
 
 // The scans look at four bytes a turn with no check of the end: the caller knows a byte
-// ahead stops them (see CXmlUtf8ParserUI::Parse). No byte past the first that stops the
+// ahead stops them (see CXmlOnePassParserUI::Parse). No byte past the first that stops the
 // scan is read.
-template <bool bWhile> inline void Skip(const BYTE*& p, BYTE mask)
+template <bool bWhile, class TChar> inline void Skip(const TChar*& p, BYTE mask)
 {
     for (;;) {
         if (Stops<bWhile>(p[0], mask)) return;
@@ -75,7 +86,7 @@ template <bool bWhile> inline void Skip(const BYTE*& p, BYTE mask)
 }
 
 // The same, copying the bytes passed (ASCII all).
-template <bool bWhile> inline void Copy(const BYTE*& p, LPWSTR& pOut, BYTE mask)
+template <bool bWhile, class TChar> inline void Copy(const TChar*& p, LPWSTR& pOut, BYTE mask)
 {
     for (;;) {
         if (Stops<bWhile>(p[0], mask)) return;
@@ -104,12 +115,12 @@ template <bool bWhile> inline void Copy(const BYTE*& p, LPWSTR& pOut, BYTE mask)
 }
 
 // Both checking the end at every byte: for the last bytes of the text.
-template <bool bWhile> inline void SkipBounded(const BYTE*& p, const BYTE* pEnd, BYTE mask)
+template <bool bWhile, class TChar> inline void SkipBounded(const TChar*& p, const TChar* pEnd, BYTE mask)
 {
     while (p < pEnd && !Stops<bWhile>(*p, mask)) p++;
 }
 
-template <bool bWhile> inline void CopyBounded(const BYTE*& p, const BYTE* pEnd, LPWSTR& pOut, BYTE mask)
+template <bool bWhile, class TChar> inline void CopyBounded(const TChar*& p, const TChar* pEnd, LPWSTR& pOut, BYTE mask)
 {
     while (p < pEnd && !Stops<bWhile>(*p, mask)) *pOut++ = *p++;
 }
@@ -119,17 +130,17 @@ const bool kTo = false;
 
 // One past the last byte of [pBegin, pEnd) that has no flag of mask: a scan for mask from
 // before it stops there at the latest. pBegin when all have.
-const BYTE* EndOfScans(const BYTE* pBegin, const BYTE* pEnd, BYTE mask)
+template <class TChar> const TChar* EndOfScans(const TChar* pBegin, const TChar* pEnd, BYTE mask)
 {
     while (pEnd > pBegin && Has(pEnd[-1], mask)) pEnd--;
     return pEnd;
 }
 
 // One past the last ch among the text's last nLookBack bytes; pBegin when there is none.
-const BYTE* EndOfScansFor(const BYTE* pBegin, const BYTE* pEnd, BYTE ch, size_t nLookBack)
+template <class TChar> const TChar* EndOfScansFor(const TChar* pBegin, const TChar* pEnd, BYTE ch, size_t nLookBack)
 {
-    const BYTE* pStop = (size_t)(pEnd - pBegin) > nLookBack ? pEnd - nLookBack : pBegin;
-    for (const BYTE* p = pEnd; p > pStop; p--)
+    const TChar* pStop = (size_t)(pEnd - pBegin) > nLookBack ? pEnd - nLookBack : pBegin;
+    for (const TChar* p = pEnd; p > pStop; p--)
         if (p[-1] == ch) return p;
     return pBegin;
 }
@@ -146,17 +157,33 @@ const TEntityBytesUI kEntities[] = {
 };
 
 // Whether the bytes at p start with the ASCII name (a few bytes: compared inline).
-inline bool StartsWith(const BYTE* p, const BYTE* pEnd, const char* pstrName, size_t nLength)
+template <class TChar> inline bool StartsWith(const TChar* p, const TChar* pEnd, const char* pstrName, size_t nLength)
 {
     if ((size_t)(pEnd - p) < nLength) return false;
     for (size_t i = 0; i < nLength; i++)
-        if (p[i] != (BYTE)pstrName[i]) return false;
+        if (p[i] != (TChar)(BYTE)pstrName[i]) return false;
     return true;
+}
+
+// One character past ASCII at p, checked and written as UTF-16 to pDst; returns the
+// units read (0 when the system's conversion must read it) and *pnUnits those written.
+inline int ReadCharacter(const BYTE* p, const BYTE* pEnd, LPWSTR pDst, int* pnUnits)
+{
+    return CUtf8WidenUI::WidenSequence(p, (size_t)(pEnd - p), pDst, pnUnits);
+}
+
+// UTF-16 is kept as it comes, as the parse in place keeps it.
+inline int ReadCharacter(const WCHAR* p, const WCHAR*, LPWSTR pDst, int* pnUnits)
+{
+    pDst[0] = *p;
+    *pnUnits = 1;
+    return 1;
 }
 
 } // namespace
 
-CXmlUtf8ParserUI::CXmlUtf8ParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect)
+template <class TChar>
+CXmlOnePassParserUI<TChar>::CXmlOnePassParserUI(CXmlStoreUI& store, const TXmlDialectUI& dialect)
     : m_store(store), m_dialect(dialect), m_p(nullptr), m_pEnd(nullptr), m_pOut(nullptr), m_pBlanksEnd(nullptr),
       m_pNamesEnd(nullptr), m_pQuotesEnd(nullptr), m_pTagsEnd(nullptr), m_valueStops(0), m_textStops(0)
 { }
@@ -168,9 +195,9 @@ CXmlUtf8ParserUI::CXmlUtf8ParserUI(CXmlStoreUI& store, const TXmlDialectUI& dial
 // The scans need no check of the end while a byte ahead stops them: for each kind of scan,
 // the last byte of the text that stops it is found once here, and past it the scans check
 // the end at every byte.
-bool CXmlUtf8ParserUI::Parse(const BYTE* pData, DWORD dwSize)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::Parse(const TChar* pData, size_t dwSize)
 {
-    if (dwSize > (DWORD)INT_MAX - 2) return false;
+    if (dwSize > (size_t)INT_MAX - 2) return false;
     LPWSTR pstrText = (LPWSTR)malloc(((size_t)dwSize + 2) * sizeof(WCHAR));
     if (pstrText == nullptr) return false;
     m_store.m_pstrText = pstrText;
@@ -197,7 +224,7 @@ bool CXmlUtf8ParserUI::Parse(const BYTE* pData, DWORD dwSize)
     return true;
 }
 
-bool CXmlUtf8ParserUI::ParseElementList(ULONG iParent)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::ParseElementList(ULONG iParent)
 {
     ULONG iPrevious = 0;
     for (;;) {
@@ -229,14 +256,14 @@ bool CXmlUtf8ParserUI::ParseElementList(ULONG iParent)
 
 // A comment ('!') or an instruction ('?'), from its '<' or its marker on: everything up
 // to its end, or to the end of the text.
-bool CXmlUtf8ParserUI::SkipMarkup(BYTE chMarker)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::SkipMarkup(BYTE chMarker)
 {
     return chMarker == '!' ? SkipPast('-', '>') : SkipPast('?', '>');
 }
 
-bool CXmlUtf8ParserUI::ParseElement(ULONG iElement, ULONG iParent)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::ParseElement(ULONG iElement, ULONG iParent)
 {
-    const BYTE* pName = m_p;
+    const TChar* pName = m_p;
     CopyName(m_p, m_pOut);
     if (m_p >= m_pEnd || Has(*m_p, TMarkupBytesUI::MULTI_BYTE)) return false;
     const size_t nNameLength = (size_t)(m_p - pName);
@@ -258,10 +285,10 @@ bool CXmlUtf8ParserUI::ParseElement(ULONG iElement, ULONG iParent)
 
 // From the byte after the element's name to the '/' or '>' that ends its start tag. The
 // cursors are held in locals: this is where a parse spends most of its time.
-bool CXmlUtf8ParserUI::ParseAttributes()
+template <class TChar> bool CXmlOnePassParserUI<TChar>::ParseAttributes()
 {
-    const BYTE* p = m_p;
-    const BYTE* const pEnd = m_pEnd;
+    const TChar* p = m_p;
+    const TChar* const pEnd = m_pEnd;
     LPWSTR pOut = m_pOut;
     bool bParsed = false;
     if (*p == '>') {
@@ -295,7 +322,7 @@ bool CXmlUtf8ParserUI::ParseAttributes()
     return bParsed;
 }
 
-bool CXmlUtf8ParserUI::ParseContent(ULONG iElement, ULONG iParent)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::ParseContent(ULONG iElement, ULONG iParent)
 {
     m_store.m_pElements[iElement].iData = OutputOffset();
     if (m_dialect.bKeepsText) {
@@ -313,11 +340,11 @@ bool CXmlUtf8ParserUI::ParseContent(ULONG iElement, ULONG iParent)
     return bParsed;
 }
 
-bool CXmlUtf8ParserUI::ParseEndTag(const BYTE* pName, size_t nNameLength)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::ParseEndTag(const TChar* pName, size_t nNameLength)
 {
     if (!m_dialect.bBlanksInEndTags) {
         if ((size_t)(m_pEnd - m_p) < nNameLength + 3 || m_p[0] != '<' || m_p[1] != '/' ||
-            memcmp(m_p + 2, pName, nNameLength) != 0 || m_p[2 + nNameLength] != '>')
+            memcmp(m_p + 2, pName, nNameLength * sizeof(TChar)) != 0 || m_p[2 + nNameLength] != '>')
             return false;
         m_p += nNameLength + 3;
         return true;
@@ -325,7 +352,7 @@ bool CXmlUtf8ParserUI::ParseEndTag(const BYTE* pName, size_t nNameLength)
     if (m_pEnd - m_p < 2 || m_p[0] != '<' || m_p[1] != '/') return false;
     m_p += 2;
     SkipBlanks(m_p);
-    if ((size_t)(m_pEnd - m_p) < nNameLength || memcmp(m_p, pName, nNameLength) != 0) return false;
+    if ((size_t)(m_pEnd - m_p) < nNameLength || memcmp(m_p, pName, nNameLength * sizeof(TChar)) != 0) return false;
     m_p += nNameLength;
     SkipBlanks(m_p);
     if (m_p >= m_pEnd || *m_p != '>') return false;
@@ -334,7 +361,7 @@ bool CXmlUtf8ParserUI::ParseEndTag(const BYTE* pName, size_t nNameLength)
 }
 
 // Past the blanks at p; at the end when only blanks are left.
-inline void CXmlUtf8ParserUI::SkipBlanks(const BYTE*& p) const
+template <class TChar> inline void CXmlOnePassParserUI<TChar>::SkipBlanks(const TChar*& p) const
 {
     if (p < m_pBlanksEnd)
         Skip<kWhile>(p, TMarkupBytesUI::BLANK);
@@ -343,7 +370,7 @@ inline void CXmlUtf8ParserUI::SkipBlanks(const BYTE*& p) const
 }
 
 // The ASCII name at p; a name going on past ASCII is the caller's to refuse.
-inline void CXmlUtf8ParserUI::CopyName(const BYTE*& p, LPWSTR& pOut) const
+template <class TChar> inline void CXmlOnePassParserUI<TChar>::CopyName(const TChar*& p, LPWSTR& pOut) const
 {
     if (p < m_pNamesEnd)
         Copy<kWhile>(p, pOut, TMarkupBytesUI::NAME);
@@ -353,10 +380,11 @@ inline void CXmlUtf8ParserUI::CopyName(const BYTE*& p, LPWSTR& pOut) const
 
 // Up to chStop ('"' or '<') or the end, as the parse in place decodes: the five entities,
 // and where blanks are not kept, a space and the blanks after it as one space.
-inline bool CXmlUtf8ParserUI::CopyDecoded(const BYTE*& p, LPWSTR& pOut, BYTE chStop) const
+template <class TChar>
+inline bool CXmlOnePassParserUI<TChar>::CopyDecoded(const TChar*& p, LPWSTR& pOut, BYTE chStop) const
 {
     const BYTE mask = chStop == '"' ? m_valueStops : m_textStops;
-    const BYTE* const pLimit = chStop == '"' ? m_pQuotesEnd : m_pTagsEnd;
+    const TChar* const pLimit = chStop == '"' ? m_pQuotesEnd : m_pTagsEnd;
     for (;;) {
         if (p < pLimit)
             Copy<kTo>(p, pOut, mask);
@@ -374,7 +402,7 @@ inline bool CXmlUtf8ParserUI::CopyDecoded(const BYTE*& p, LPWSTR& pOut, BYTE chS
 }
 
 // An entity, a run of blanks from a space, or a multi-byte character.
-bool CXmlUtf8ParserUI::DecodeOne(const BYTE*& p, LPWSTR& pOut) const
+template <class TChar> bool CXmlOnePassParserUI<TChar>::DecodeOne(const TChar*& p, LPWSTR& pOut) const
 {
     if (*p == '&') {
         p++;
@@ -397,7 +425,7 @@ bool CXmlUtf8ParserUI::DecodeOne(const BYTE*& p, LPWSTR& pOut) const
     // Multi-byte characters come in runs (words of CJK text).
     do {
         int nUnits = 0;
-        const int nRead = CUtf8WidenUI::WidenSequence(p, (size_t)(m_pEnd - p), pOut, &nUnits);
+        const int nRead = ReadCharacter(p, m_pEnd, pOut, &nUnits);
         if (nRead == 0) return false;
         p += nRead;
         pOut += nUnits;
@@ -408,10 +436,10 @@ bool CXmlUtf8ParserUI::DecodeOne(const BYTE*& p, LPWSTR& pOut) const
 // An element's text the library does not keep: passed over, its multi-byte characters
 // checked all the same, since one the system's conversion must read changes how the whole
 // text is read.
-bool CXmlUtf8ParserUI::SkipToTag()
+template <class TChar> bool CXmlOnePassParserUI<TChar>::SkipToTag()
 {
     const BYTE mask = TMarkupBytesUI::ANGLE | TMarkupBytesUI::MULTI_BYTE;
-    const BYTE* p = m_p;
+    const TChar* p = m_p;
     for (;;) {
         if (p < m_pTagsEnd)
             Skip<kTo>(p, mask);
@@ -425,9 +453,9 @@ bool CXmlUtf8ParserUI::SkipToTag()
 }
 
 // Past the first ch1 ch2 on, or to the end of the text when there is none.
-bool CXmlUtf8ParserUI::SkipPast(BYTE ch1, BYTE ch2)
+template <class TChar> bool CXmlOnePassParserUI<TChar>::SkipPast(BYTE ch1, BYTE ch2)
 {
-    const BYTE* p = m_p;
+    const TChar* p = m_p;
     while (p < m_pEnd) {
         if (*p == ch1 && p + 1 < m_pEnd && p[1] == ch2) {
             m_p = p + 2;
@@ -442,13 +470,16 @@ bool CXmlUtf8ParserUI::SkipPast(BYTE ch1, BYTE ch2)
     return true;
 }
 
-bool CXmlUtf8ParserUI::SkipSequence(const BYTE*& p) const
+template <class TChar> bool CXmlOnePassParserUI<TChar>::SkipSequence(const TChar*& p) const
 {
     WCHAR units[2];
     int nUnits = 0;
-    const int nRead = CUtf8WidenUI::WidenSequence(p, (size_t)(m_pEnd - p), units, &nUnits);
+    const int nRead = ReadCharacter(p, m_pEnd, units, &nUnits);
     p += nRead;
     return nRead != 0;
 }
+
+template class CXmlOnePassParserUI<BYTE>;
+template class CXmlOnePassParserUI<WCHAR>;
 
 } // namespace UIShared
