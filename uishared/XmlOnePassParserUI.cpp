@@ -188,26 +188,26 @@ CXmlOnePassParserUI<TChar>::CXmlOnePassParserUI(CXmlStoreUI& store, const TXmlDi
       m_pNamesEnd(nullptr), m_pQuotesEnd(nullptr), m_pTagsEnd(nullptr), m_valueStops(0), m_textStops(0)
 { }
 
-// What is written never outruns what is read: each character written stands for a byte
+// What is written never outruns what is read: each character written stands for one
 // read (a terminator for the delimiter after its name or value, the '"' before a value for
 // the quote that opens it) but for the terminator of a text that ends with the markup,
 // which has the one character more; the last is the end's own terminator.
-// The scans need no check of the end while a byte ahead stops them: for each kind of scan,
-// the last byte of the text that stops it is found once here, and past it the scans check
-// the end at every byte.
-template <class TChar> bool CXmlOnePassParserUI<TChar>::Parse(const TChar* pData, size_t dwSize)
+// The scans need no check of the end while a character ahead stops them: for each kind
+// of scan, the last character of the text that stops it is found once here, and past it
+// the scans check the end at every character.
+template <class TChar> bool CXmlOnePassParserUI<TChar>::Parse(const TChar* pData, size_t nChars)
 {
-    if (dwSize > (size_t)INT_MAX - 2) return false;
-    LPWSTR pstrText = (LPWSTR)malloc(((size_t)dwSize + 2) * sizeof(WCHAR));
+    if (nChars > (size_t)INT_MAX - 2) return false;
+    LPWSTR pstrText = (LPWSTR)malloc((nChars + 2) * sizeof(WCHAR));
     if (pstrText == nullptr) return false;
     m_store.m_pstrText = pstrText;
     m_store.m_pstrEnd = pstrText;
     m_store.m_nDepth = 1;
-    if (!m_store.ReserveElementsFor(dwSize)) return false;
+    if (!m_store.ReserveElementsFor(nChars)) return false;
     m_store.m_pElements[0] = CXmlStoreUI::TElementUI{}; // slot 0 stands for the document itself
     m_store.m_nElements = 1;
     m_p = pData;
-    m_pEnd = pData + dwSize;
+    m_pEnd = pData + nChars;
     m_pOut = pstrText;
     const size_t kLookBack = 64 * 1024; // markup ends in a few closing tags
     m_pBlanksEnd = EndOfScans(pData, m_pEnd, TMarkupBytesUI::BLANK);

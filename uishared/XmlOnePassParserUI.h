@@ -15,15 +15,16 @@ struct TXmlDialectUI
     ULONG nMaxDepth;
 };
 
-// Reads UTF-8 markup straight into a document's store in one pass, as pugixml reads its
-// own: no widened copy of the whole text first, and only what the nodes hand out is
+// Reads markup straight into a document's store in one pass, as pugixml reads its own:
+// UTF-8 bytes (TChar BYTE) or a UTF-16 text the caller keeps (TChar WCHAR), with no
+// widened or copied text of the whole markup first. Only what the nodes hand out is
 // written, UTF-16 and terminated, in document order (names, attribute names, values, and
 // texts where the library keeps them), so the fresh memory touched is a fraction of the
 // widened text's. Each attribute value is written after a '"', so the nodes find names
 // and values in it as they found them in the text parsed in place.
 // It reads well-formed, ordinary markup only: at a parse error, a byte sequence the
 // system's conversion must read, a name outside ASCII or a failed allocation it gives
-// up, and the caller parses the widened text the long way, which gives the tree or the
+// up, and the caller parses the (widened) text in place, which gives the tree or the
 // error (with its location in the text) the document always gave.
 template <class TChar> class CXmlOnePassParserUI
 {
@@ -57,7 +58,7 @@ private:
     const TChar* m_p;
     const TChar* m_pEnd;
     LPWSTR m_pOut;
-    // One past the last byte that stops each kind of scan (see Parse).
+    // One past the last character that stops each kind of scan (see Parse).
     const TChar* m_pBlanksEnd;
     const TChar* m_pNamesEnd;
     const TChar* m_pQuotesEnd;
