@@ -4,7 +4,11 @@
 #include <string.h>
 #include <wchar.h>
 
+#include "uishared/XmlOnePassParserUI.h"
+
 namespace {
+
+const UIShared::TXmlDialectUI kDialect = { true, false, false, false, CXmlDocUI::MAX_DEPTH };
 
 // Never true of the NUL that ends the text, so a scan of a name needs no other bound.
 inline bool IsNameChar(WCHAR ch)
@@ -132,6 +136,7 @@ bool CXmlDocUI::LoadFromString(LPCWSTR pstrText)
     ClearError();
     if (pstrText == nullptr) return Fail(L"No markup text", L"");
     size_t nLength = wcslen(pstrText);
+    if (ParseUtf16(pstrText, nLength, kDialect)) return true;
     LPWSTR pstrCopy = (LPWSTR)malloc((nLength + 1) * sizeof(WCHAR));
     if (pstrCopy == nullptr) return Fail(L"Out of memory", L"");
     wmemcpy(pstrCopy, pstrText, nLength + 1);
@@ -142,6 +147,7 @@ bool CXmlDocUI::LoadFromMem(const BYTE* pData, DWORD dwSize, int iEncoding)
 {
     Release();
     ClearError();
+    if (iEncoding == ENCODING_UTF8 && ParseUtf8(pData, dwSize, kDialect)) return true;
     if (!DecodeBytes(pData, dwSize, iEncoding)) return false;
     return TakeText(m_pstrText, (ULONG)(m_pstrEnd - m_pstrText));
 }

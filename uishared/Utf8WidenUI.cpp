@@ -7,46 +7,6 @@ namespace UIShared {
 
 namespace {
 
-const BYTE kContinuationMask = 0xC0;
-const BYTE kContinuation = 0x80;
-
-bool IsContinuation(BYTE b)
-{
-    return (b & kContinuationMask) == kContinuation;
-}
-
-// One sequence of two to four bytes at p (its lead byte at or above 0x80), written as one
-// or two UTF-16 units; 0 when the system's conversion must read it.
-inline int WidenSequence(const BYTE* p, size_t nLeft, LPWSTR pDst, int* pnUnits)
-{
-    const BYTE lead = p[0];
-    if (lead >= 0xE0 && lead <= 0xEF) { // the most common: CJK text
-        if (nLeft < 3 || !IsContinuation(p[1]) || !IsContinuation(p[2])) return 0;
-        const UINT ch = ((lead & 0x0F) << 12) | ((p[1] & 0x3F) << 6) | (p[2] & 0x3F);
-        // Overlong forms, surrogates and the two noncharacters U+FFFE and U+FFFF.
-        if (ch < 0x800 || (ch >= 0xD800 && ch <= 0xDFFF) || ch >= 0xFFFE) return 0;
-        pDst[0] = (WCHAR)ch;
-        *pnUnits = 1;
-        return 3;
-    }
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        if (nLeft < 2 || !IsContinuation(p[1])) return 0;
-        pDst[0] = (WCHAR)(((lead & 0x1F) << 6) | (p[1] & 0x3F));
-        *pnUnits = 1;
-        return 2;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (nLeft < 4 || !IsContinuation(p[1]) || !IsContinuation(p[2]) || !IsContinuation(p[3])) return 0;
-        const UINT ch = ((lead & 0x07) << 18) | ((p[1] & 0x3F) << 12) | ((p[2] & 0x3F) << 6) | (p[3] & 0x3F);
-        if (ch < 0x10000 || ch > 0x10FFFF) return 0;
-        pDst[0] = (WCHAR)(0xD800 + ((ch - 0x10000) >> 10));
-        pDst[1] = (WCHAR)(0xDC00 + ((ch - 0x10000) & 0x3FF));
-        *pnUnits = 2;
-        return 4;
-    }
-    return 0;
-}
-
 // The multi-byte characters from pData[*pi] up to the next ASCII byte; false when the
 // system's conversion must read one of them.
 inline bool WidenMultiByte(const BYTE* pData, size_t nBytes, LPWSTR pOut, size_t* pi, size_t* po)
@@ -54,7 +14,7 @@ inline bool WidenMultiByte(const BYTE* pData, size_t nBytes, LPWSTR pOut, size_t
     size_t i = *pi, o = *po;
     while (i < nBytes && pData[i] >= 0x80) {
         int nUnits = 0;
-        const int nRead = WidenSequence(pData + i, nBytes - i, pOut + o, &nUnits);
+        const int nRead = CUtf8WidenUI::WidenSequence(pData + i, nBytes - i, pOut + o, &nUnits);
         if (nRead == 0) return false;
         i += (size_t)nRead;
         o += (size_t)nUnits;

@@ -6,6 +6,7 @@
 #include <wchar.h>
 
 #include "Utf8WidenUI.h"
+#include "XmlOnePassParserUI.h"
 
 namespace UIShared {
 
@@ -84,6 +85,27 @@ bool CXmlStoreUI::DecodeMultiByte(UINT uCodePage, const BYTE* pData, DWORD dwSiz
     m_pstrText = pstrText;
     m_pstrEnd = pstrText + nChars;
     return true;
+}
+
+bool CXmlStoreUI::ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect)
+{
+    if (pData == nullptr && dwSize != 0) return false;
+    return ParseInOnePass(pData, dwSize, dialect);
+}
+
+bool CXmlStoreUI::ParseUtf16(LPCWSTR pstrText, size_t nLength, const TXmlDialectUI& dialect)
+{
+    return ParseInOnePass(pstrText, nLength, dialect);
+}
+
+template <class TChar>
+bool CXmlStoreUI::ParseInOnePass(const TChar* pText, size_t nLength, const TXmlDialectUI& dialect)
+{
+    CXmlOnePassParserUI<TChar> parser(*this, dialect);
+    if (parser.Parse(pText, nLength)) return true;
+    Release();
+    ClearError();
+    return false;
 }
 
 // UTF-16 is accepted only with a byte-order mark, which is dropped; big-endian text is

@@ -3,6 +3,9 @@
 
 namespace UIShared {
 
+struct TXmlDialectUI;
+template <class TChar> class CXmlOnePassParserUI;
+
 // What the scans of a parse look for in the ASCII characters, one table look-up a
 // character instead of a comparison for each: names are the letters, digits, '_' and ':';
 // the scans of text stop at the characters flagged. Every other character is plain text.
@@ -64,6 +67,12 @@ public:
 protected:
     explicit CXmlStoreUI(bool bPreserveWhitespace);
     ~CXmlStoreUI();
+
+    // The one-pass read of UTF-8 markup, or of UTF-16 markup the caller keeps (see
+    // CXmlOnePassParserUI); false, with the store released and no error set, when the
+    // text must be taken (widened) and parsed in place.
+    bool ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect);
+    bool ParseUtf16(LPCWSTR pstrText, size_t nLength, const TXmlDialectUI& dialect);
 
     struct TElementUI
     {
@@ -129,6 +138,9 @@ protected:
     bool m_bPreserveWhitespace;
 
 private:
+    template <class TChar> friend class CXmlOnePassParserUI;
+    template <class TChar> bool ParseInOnePass(const TChar* pText, size_t nLength, const TXmlDialectUI& dialect);
+
     LPWSTR DecodeRest(LPWSTR& p, WCHAR chStop);
     BYTE StopMask(WCHAR chStop) const
     {

@@ -7,10 +7,13 @@
 #include <vector>
 
 #include "SkinSourceUI.h"
+#include "uishared/XmlOnePassParserUI.h"
 
 namespace UpdUI {
 
 namespace {
+
+const UIShared::TXmlDialectUI kDialect = { false, true, true, true, CXmlDocUI::MAX_DEPTH };
 
 // Never true of the NUL that ends the text, so a scan of a name needs no other bound.
 bool IsNameChar(WCHAR ch)
@@ -145,6 +148,7 @@ bool CXmlDocUI::Load(LPCWSTR pstrText)
     ClearError();
     if (pstrText == nullptr) return Fail(L"No markup text");
     size_t nLength = wcslen(pstrText);
+    if (ParseUtf16(pstrText, nLength, kDialect)) return true;
     LPWSTR pstrCopy = (LPWSTR)malloc((nLength + 1) * sizeof(WCHAR));
     if (pstrCopy == nullptr) return Fail(L"Out of memory");
     wmemcpy(pstrCopy, pstrText, nLength + 1);
@@ -162,6 +166,7 @@ bool CXmlDocUI::LoadFromMemory(const BYTE* pData, DWORD dwSize, int iEncoding)
             pData += 3;
             dwSize -= 3;
         }
+        if (ParseUtf8(pData, dwSize, kDialect)) return true;
         bDecoded = DecodeMultiByte(CP_UTF8, pData, dwSize);
     } else if (iEncoding == ENCODING_ANSI) {
         bDecoded = DecodeMultiByte(CP_ACP, pData, dwSize);

@@ -1,16 +1,17 @@
 #pragma once
 #include <string>
 
+#include "BenchMarkupUI.h"
 #include "BenchSamples.h"
 
-// Times the skin library's markup parser and pugixml on the same document, run after
+// Times a UI library's markup parser and pugixml on the same document, run after
 // run in turn so both see the same machine state. Both read the UTF-8 bytes as the
 // skin file stores them; the parser's own UTF-16 entry is timed as well, to show how
 // much of its time goes to decoding.
 class CParseBench
 {
 public:
-    explicit CParseBench(const std::string& markup);
+    CParseBench(IBenchMarkupUI& library, const std::string& markup);
 
     // False, with the reason printed, when a parser rejects the document or the two
     // parsers do not see the same elements.
@@ -19,11 +20,10 @@ public:
 
 private:
     bool CheckSameTree();
-    double TimeXmlDocFromMem() const;
-    double TimeXmlDocFromString() const;
     double TimePugixml() const;
     void PrintLine(const char* pstrWhat, const CBenchSamples& samples) const;
 
+    IBenchMarkupUI& m_library;
     const std::string m_markup;
     std::wstring m_wide;
     int m_nElements;

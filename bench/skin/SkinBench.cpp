@@ -12,6 +12,7 @@
 #include "PaintBench.h"
 #include "ParseBench.h"
 #include "SkinMarkupMaker.h"
+#include "XmlDocUI.h"
 
 namespace {
 
@@ -45,7 +46,13 @@ int main()
         steps.PrintFirstSteps();
         return 0;
     }
-    CParseBench parse(CSkinMarkupMaker::MakeLargeSkin(kLargeSkinBytes));
+    auto library = MakeBenchMarkupUI<CXmlDocUI>(
+        "main", "LoadFromMem", "LoadFromString",
+        [](CXmlDocUI& doc, const std::string& markup) {
+            return doc.LoadFromMem((const BYTE*)markup.data(), (DWORD)markup.size(), CXmlDocUI::ENCODING_UTF8);
+        },
+        [](CXmlDocUI& doc, const std::wstring& markup) { return doc.LoadFromString(markup.c_str()); });
+    CParseBench parse(library, CSkinMarkupMaker::MakeLargeSkin(kLargeSkinBytes));
     if (!parse.Run(kParseRounds)) return 1;
     parse.Print();
     fflush(stdout);

@@ -1,6 +1,7 @@
 // Paint benchmark of the updater's UI library: the same window as the main library's
 // skin benchmark, painted in full and after a hover, against one AlphaBlend of a DIB of
-// the same size measured in turns with it. Prints figures and ratios; asserts nothing.
+// the same size measured in turns with it, and its markup parser against pugixml on the
+// large skin the main library's benchmark parses. Prints figures and ratios; asserts nothing.
 //   upd_skin_bench.exe [<folder with the test skin's images>]
 #include <windows.h>
 
@@ -13,14 +14,18 @@
 #include "BenchSamples.h"
 #include "BenchUpdSkinWnd.h"
 #include "ControlUI.h"
+#include "ParseBench.h"
 #include "SkinMarkupMaker.h"
 #include "UpdSkinBenchProfile.h"
+#include "XmlDocUI.h"
 
 namespace {
 
 const int kWidth = CSkinMarkupMaker::WINDOW_WIDTH;
 const int kHeight = CSkinMarkupMaker::WINDOW_HEIGHT;
 const int kPaintRounds = 60;
+const size_t kLargeSkinBytes = 2 * 1024 * 1024;
+const int kParseRounds = 30;
 
 const wchar_t kFirstStepsFlag[] = L"--first-steps";
 
@@ -81,6 +86,23 @@ int RunFirstSteps()
     printf("  layout %.2f ms; a fresh window-sized DIB filled: first %.2f ms, again %.2f ms\n", layout * 1000.0,
            freshFill * 1000.0, warmFill * 1000.0);
     profile.Print();
+    return 0;
+}
+
+// The updater library's markup parser against pugixml, on the large skin the main
+// library's benchmark parses.
+int RunParse()
+{
+    auto library = MakeBenchMarkupUI<UpdUI::CXmlDocUI>(
+        "updater", "LoadFromMemory", "Load",
+        [](UpdUI::CXmlDocUI& doc, const std::string& markup) {
+            return doc.LoadFromMemory((const BYTE*)markup.data(), (DWORD)markup.size(),
+                                      UpdUI::CXmlDocUI::ENCODING_UTF8);
+        },
+        [](UpdUI::CXmlDocUI& doc, const std::wstring& markup) { return doc.Load(markup.c_str()); });
+    CParseBench parse(library, CSkinMarkupMaker::MakeLargeSkin(kLargeSkinBytes));
+    if (!parse.Run(kParseRounds)) return 1;
+    parse.Print();
     return 0;
 }
 
@@ -167,5 +189,7 @@ int main()
         printf("ratio updater library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",
                hover.Median() / barePaint.Median());
     profile.Print();
-    return 0;
+    fflush(stdout);
+    // Last: the parse's fresh memory must not warm what the first paint above measures.
+    return RunParse();
 }

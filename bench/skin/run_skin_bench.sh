@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Runs the skin benchmarks once under Wine and prints their figures (the main UI
-# library's parse and paint figures, then the updater library's paint figures); starts a private
+# library's parse and paint figures, then the updater library's paint and parse figures); starts a private
 # Xvfb when there is no display. Not a test: nothing here passes or fails on timings.
 # Each ratio with a goal is a line of its own, the same for both libraries:
 #   ratio <main|updater> library <what>: <value> (goal <goal>)

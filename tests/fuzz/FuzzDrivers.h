@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "../ui/skin/MarkupDump.h"
 #include "FuzzCanvas.h"
 #include "FuzzRunner.h"
 
@@ -36,34 +37,30 @@ template <class Node, class NodeText> void WalkMarkup(const Node& root, int cchG
     (void)nChars;
 }
 
-inline std::string Utf8(LPCWSTR text)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
-    std::string out(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
-    return out;
-}
+using MarkupDump::MarkupReading;
+using MarkupDump::MarkupTree;
+using MarkupDump::Utf8;
 
-// A parsed document's elements in document order, as the driver's reference writes them:
-// "<level> <name>" for each, the root at level 1, then "@<name>=<value>" for each of its
-// attributes; "refused" when the reader did not load it.
-template <class Node> std::string MarkupTree(bool bLoaded, const Node& root)
+// The one-pass reads of UTF-8 and of strings must read a text as the parse in place of
+// its widened bytes does: the same tree and texts, or the same error at the same place.
+// readBytes loads UTF-16 bytes with their byte order mark, readString a terminated string
+// (given only texts without a NUL), each into a fresh document.
+template <class Doc, class ReadBytes, class ReadString, class NodeText>
+void CompareWithWidenedText(bool bLoaded, Doc& doc, const std::wstring& text, ReadBytes readBytes,
+                            ReadString readString, NodeText nodeText)
 {
-    if (!bLoaded) return "refused\n";
-    std::string out;
-    std::vector<std::pair<Node, int>> pending;
-    if (root.IsValid()) pending.push_back({ root, 1 });
-    while (!pending.empty()) {
-        Node node = pending.back().first;
-        int level = pending.back().second;
-        pending.pop_back();
-        out += std::to_string(level) + " " + Utf8(node.GetName()) + "\n";
-        for (int i = 0; i < node.GetAttributeCount(); ++i)
-            out += "@" + Utf8(node.GetAttributeName(i)) + "=" + Utf8(node.GetAttributeValue(i)) + "\n";
-        if (node.GetSibling().IsValid()) pending.push_back({ node.GetSibling(), level });
-        if (node.GetChild().IsValid()) pending.push_back({ node.GetChild(), level + 1 });
-    }
-    return out;
+    std::string bytes = "\xFF\xFE";
+    bytes.append((const char*)text.data(), text.size() * sizeof(WCHAR));
+    Doc widened;
+    const bool bWidenedLoaded = readBytes(widened, bytes);
+    const std::string expected = MarkupReading(bWidenedLoaded, widened, nodeText);
+    if (MarkupReading(bLoaded, doc, nodeText) != expected)
+        ReportWrongResult("the UTF-8 markup read otherwise than its widened text");
+    if (text.find(L'\0') != std::wstring::npos) return;
+    Doc fromString;
+    const bool bStringLoaded = readString(fromString, text.c_str());
+    if (MarkupReading(bStringLoaded, fromString, nodeText) != expected)
+        ReportWrongResult("the markup string read otherwise than its widened text");
 }
 
 // Where the driver knows the tree a well-formed input makes, the reader must have made it.

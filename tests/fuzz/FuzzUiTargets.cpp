@@ -43,7 +43,15 @@ void RunMarkup(const BYTE* data, size_t size)
         bool bLoaded = doc.LoadFromMem(data, (DWORD)size, encoding);
         if (bLoaded) Fuzz::WalkMarkup(doc.GetRoot(), 15, [](CXmlNodeUI& node) { return wcslen(node.GetName()); });
         doc.GetLastErrorMessage();
-        if (encoding == CXmlDocUI::ENCODING_UTF8) Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        if (encoding != CXmlDocUI::ENCODING_UTF8) continue;
+        Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        Fuzz::CompareWithWidenedText(
+            bLoaded, doc, Fuzz::Utf8ToWide(data, size),
+            [](CXmlDocUI& widened, const std::string& bytes) {
+                return widened.LoadFromMem((const BYTE*)bytes.data(), (DWORD)bytes.size(), CXmlDocUI::ENCODING_UTF16);
+            },
+            [](CXmlDocUI& fromString, LPCWSTR pstrText) { return fromString.LoadFromString(pstrText); },
+            [](CXmlNodeUI&) { return std::string(); });
     }
 }
 

@@ -61,7 +61,18 @@ void RunMarkup(const BYTE* data, size_t size)
             Fuzz::WalkMarkup(doc.GetRoot(), 16,
                              [](CXmlNodeUI& node) { return wcslen(node.GetName()) + wcslen(node.GetValue()); });
         doc.GetLastErrorMessage();
-        if (encoding == CXmlDocUI::ENCODING_UTF8) Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        if (encoding != CXmlDocUI::ENCODING_UTF8) continue;
+        Fuzz::CompareMarkupTree(bLoaded, doc.GetRoot());
+        // The byte order mark is dropped before the text is read.
+        const size_t nMark = size >= 3 && data[0] == 0xEF && data[1] == 0xBB && data[2] == 0xBF ? 3 : 0;
+        Fuzz::CompareWithWidenedText(
+            bLoaded, doc, Fuzz::Utf8ToWide(data + nMark, size - nMark),
+            [](CXmlDocUI& widened, const std::string& bytes) {
+                return widened.LoadFromMemory((const BYTE*)bytes.data(), (DWORD)bytes.size(),
+                                              CXmlDocUI::ENCODING_UNICODE);
+            },
+            [](CXmlDocUI& fromString, LPCWSTR pstrText) { return fromString.Load(pstrText); },
+            [](CXmlNodeUI& node) { return Fuzz::Utf8(node.GetValue()); });
     }
 }
 

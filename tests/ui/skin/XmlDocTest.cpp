@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "Utf8MarkupCases.h"
 #include "XmlDocUI.h"
 
 namespace {
@@ -325,4 +326,20 @@ TEST(XmlDoc, MultiByteTextLoadsWhole)
     CXmlDocUI doc;
     ASSERT_TRUE(doc.LoadFromMem((const BYTE*)utf8.data(), (DWORD)utf8.size(), CXmlDocUI::ENCODING_UTF8));
     EXPECT_EQ(std::wstring(doc.GetRoot().GetAttributeValue(0)), value);
+}
+
+// Markup read in one pass, from UTF-8 or from a string, gives the document the parse of
+// its widened text in place gives, the error and its place included, for well-formed and
+// broken markup alike.
+TEST(XmlDoc, Utf8AndStringsReadAsTheWidenedText)
+{
+    Utf8MarkupCases::ExpectSameAsWidened<CXmlDocUI>(
+        [](CXmlDocUI& doc, const std::string& bytes) {
+            return doc.LoadFromMem((const BYTE*)bytes.data(), (DWORD)bytes.size(), CXmlDocUI::ENCODING_UTF8);
+        },
+        [](CXmlDocUI& doc, const std::wstring& text) { return doc.LoadFromString(text.c_str()); },
+        [](CXmlDocUI& doc, const std::string& bytes) {
+            return doc.LoadFromMem((const BYTE*)bytes.data(), (DWORD)bytes.size(), CXmlDocUI::ENCODING_UTF16);
+        },
+        [](CXmlNodeUI&) { return std::string(); });
 }

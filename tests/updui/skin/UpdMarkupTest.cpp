@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "../../ui/skin/Utf8MarkupCases.h"
 #include "UpdSkinTestSupport.h"
 #include "WindowManagerUI.h"
 #include "XmlDocUI.h"
@@ -229,3 +230,26 @@ TEST_F(UpdMarkupFileTest, LoadsAUtf8FileWithAByteOrderMark)
 }
 
 } // namespace
+
+// Markup read in one pass, from UTF-8 or from a string, gives the document the parse of
+// its widened text in place gives, texts, the error and its place included, keeping
+// blanks or not.
+TEST(UpdMarkupTest, ReadsUtf8AndStringsAsTheWidenedText)
+{
+    for (bool bPreserve : { true, false }) {
+        SCOPED_TRACE(bPreserve ? "blanks kept" : "blanks folded");
+        auto read = [bPreserve](int iEncoding) {
+            return [bPreserve, iEncoding](CXmlDocUI& doc, const std::string& bytes) {
+                doc.SetPreserveWhitespace(bPreserve);
+                return doc.LoadFromMemory((const BYTE*)bytes.data(), (DWORD)bytes.size(), iEncoding);
+            };
+        };
+        auto readString = [bPreserve](CXmlDocUI& doc, const std::wstring& text) {
+            doc.SetPreserveWhitespace(bPreserve);
+            return doc.Load(text.c_str());
+        };
+        Utf8MarkupCases::ExpectSameAsWidened<CXmlDocUI>(
+            read(CXmlDocUI::ENCODING_UTF8), readString, read(CXmlDocUI::ENCODING_UNICODE),
+            [](CXmlNodeUI& node) { return MarkupDump::Utf8(node.GetValue()); });
+    }
+}
