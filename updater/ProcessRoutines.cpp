@@ -21,6 +21,7 @@ const DWORD kQuitGraceMs = 1000;
 const int kTerminateRounds = 50;
 const DWORD kTerminateRoundMs = 100;
 const UINT kQuitRequestTimeoutMs = 10000;
+const DWORD kShownPollMs = 20;
 
 void TerminateById(DWORD processId)
 {
@@ -65,4 +66,15 @@ void EnsureMainProgramRunning(const std::wstring& installFolder)
     if (FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId) return;
     const std::wstring folder = WithTrailingSlash(installFolder);
     ShellExecuteW(nullptr, L"open", (folder + kMainProgramExe).c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+}
+
+bool WaitMainProgramShown(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting)
+{
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    for (;;) {
+        HWND window = FindMainProgramWindow(installFolder);
+        if (window && IsWindowVisible(window) && !IsIconic(window)) return true;
+        if (GetTickCount64() >= deadline || !keepWaiting()) return false;
+        Sleep(kShownPollMs);
+    }
 }

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 extern const wchar_t kMainProgramExe[];     // "lumora.exe"
@@ -23,3 +24,8 @@ void CloseMainProgram(const std::wstring& installFolder);
 // Starts the installation's main program unless it runs already: a run that
 // closed it gives it back, whatever became of the update.
 void EnsureMainProgramRunning(const std::wstring& installFolder);
+
+// Waits until the installation's main program shows its window (visible and
+// not minimised), at most limitMs, and no longer than keepWaiting says. True
+// when the window shows.
+bool WaitMainProgramShown(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting);

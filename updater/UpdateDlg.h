@@ -134,6 +134,8 @@ private:
     };
     static unsigned __stdcall StopManifestAndClose(void* job);
     static DWORD WINAPI InstallFinishedCleanup(void* self);
+    static DWORD WINAPI HandOverToMainProgram(void* self);
+    void StartHandOver();
 
     UpdUI::CWindowManagerUI m_manager;
     volatile LONG m_updateMode = 0; // UpdateModeValue
@@ -158,7 +160,7 @@ private:
     std::wstring m_setupFileName;
     CRITICAL_SECTION m_dataLock;
     HANDLE m_installThread = nullptr;
-    HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup; it uses the dialog
+    HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup or HandOverToMainProgram; it uses the dialog
     HANDLE m_finishedSetup = nullptr; // the process of the setup that reported its finish
     bool m_checkRunning = false;      // from the manifest request to the check's answer
     StepDeadline m_manifestDeadline;

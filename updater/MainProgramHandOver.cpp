@@ -1,0 +1,20 @@
+#include "MainProgramHandOver.h"
+
+#include "ProcessRoutines.h"
+
+namespace {
+
+// A setup may start the program through the desktop shell, which does so a
+// moment after the setup has ended.
+const DWORD kSetupStartsProgramMs = 5000;
+const DWORD kShowLimitMs = 20000;
+
+} // namespace
+
+void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard)
+{
+    auto keepWaiting = [wizard]() { return GetPropW(wizard, kUpdaterWindowProperty) != nullptr; };
+    if (WaitMainProgramShown(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
+    EnsureMainProgramRunning(installFolder);
+    WaitMainProgramShown(installFolder, kShowLimitMs, keepWaiting);
+}
