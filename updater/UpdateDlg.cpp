@@ -707,7 +707,6 @@ void CUpdateDlg::OnSetupEnded()
     if (!explained)
         ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
     EnsureMainProgramRunning(m_installFolder);
-    SetCloseEnabled(true);
     InterlockedExchange(&m_updateStarted, 0);
     CleanupWorkingFilesAndSetup(GetManifestPath(), GetSetupFileName());
     StartHandOver();
@@ -723,7 +722,8 @@ void CUpdateDlg::StartHandOver()
 
 bool CUpdateDlg::InstallHoldsWizard()
 {
-    return ReadFlag(m_installRunning) == 1 || m_setupWatch.IsRunning();
+    return ReadFlag(m_installRunning) == 1 || m_setupWatch.IsRunning() ||
+        (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT);
 }
 
 // Esc, Alt+F4 and the taskbar's close do what the close button does: while
@@ -750,9 +750,9 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
     }
     if (value != kInstallProgressDone) return;
     m_setupReportedDone = true;
-    SetCloseEnabled(true);
-    // The wizard stays at its full bar until the newer program shows its
-    // window: the screen is never empty between the two.
+    // The wizard stays at its full bar, its close button still disabled,
+    // until the newer program shows its window: the screen is never empty
+    // between the two, and the wizard then closes by itself.
     if (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT)
         return; // a repeated final value: the clean-up already runs
     CloseThreadHandle(m_finishThread);

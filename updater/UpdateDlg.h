@@ -99,8 +99,9 @@ private:
     void ShowDownloadPercent(int percent);
     void OnManifestDeadline();
     void OnSetupEnded();
-    // The installation is under way (the install thread runs, or the setup it
-    // started has not ended): the user cannot close the wizard then.
+    // The installation is under way (the install thread runs, the setup it
+    // started has not ended, or the wizard waits for the main program to show
+    // in its place): the user cannot close the wizard then.
     bool InstallHoldsWizard();
     void OnUserClose();
     void OnTimer(WPARAM timerId);

@@ -214,6 +214,33 @@ HWND VisibleWindowOf(DWORD processId)
     return nullptr;
 }
 
+// Every top-level window of the programs, shown or not, for a failure to
+// name.
+std::string EveryWindowOfTheUpdate()
+{
+    std::string out;
+    for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"LumoraSetup.exe" }) {
+        for (const RunningProcess& p : ProcessesNamed(name)) {
+            out += "\n  " + Narrow(name) + " " + std::to_string(p.id) + " " + Narrow(p.image);
+            for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner != p.id) continue;
+                wchar_t cls[64] = {};
+                GetClassNameW(w, cls, 64);
+                RECT r = {};
+                GetWindowRect(w, &r);
+                out += "\n    " + Narrow(cls) + " vis " + std::to_string(IsWindowVisible(w)) + " icon " +
+                    std::to_string(IsIconic(w)) + " prop " + std::to_string(GetPropW(w, L"lumora") != nullptr) +
+                    " owner " + std::to_string(reinterpret_cast<LONG_PTR>(GetWindow(w, GW_OWNER))) + " rect " +
+                    std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom) + " enabled " + std::to_string(IsWindowEnabled(w));
+            }
+        }
+    }
+    return out;
+}
+
 void PressEscape(HWND window)
 {
     PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
@@ -469,7 +496,9 @@ protected:
     // %TEMP% the same names.
     void ExpectWoundUp()
     {
-        EXPECT_TRUE(Await([&]() { return UpdateWoundUp(); })) << "left:" << UpdateLeftovers();
+        EXPECT_TRUE(Await([&]() { return UpdateWoundUp(); }))
+            << "left:" << UpdateLeftovers() << "; on the screen:" << CScreenWatch::Describe()
+            << EveryWindowOfTheUpdate();
         EXPECT_EQ("", Added(m_folderBefore, NamesUnder(kTarget))) << "left in the program folder";
         EXPECT_EQ("", Added(m_tempBefore, TempNames())) << "left in %TEMP%";
     }
@@ -618,6 +647,10 @@ TEST_F(InstallerJourneyTest, AHeldFileFailsTheUpdateWithItsReasonOnTheWizard)
     CloseHandle(held);
     ASSERT_TRUE(shown) << "the installer said nothing; on the screen:" << CScreenWatch::Describe();
     m_shots.Shot(L"journey-held-2-reason");
+    // The earlier program's check at its restart would offer the update
+    // again (and rightly so): here it finds nothing newer, so the update's
+    // end can be seen.
+    Publish("[SETUP]\r\nVERSION=0.0\r\n");
     const std::wstring text = BoxText(box);
     EXPECT_NE(std::wstring::npos, text.find(heldPath)) << Narrow(text);
     EXPECT_NE(std::wstring::npos, text.find(L"正被使用")) << Narrow(text);
@@ -745,8 +778,10 @@ private:
             wchar_t name[16] = {};
             GetClassNameW(window, name, 16);
             if (wcscmp(name, L"#32770") != 0) return;
-            if (!boxes.empty() && boxes.back() == BoxText(window)) return; // dismissed, not yet gone
-            boxes.push_back(BoxText(window));
+            const std::wstring text = BoxText(window);
+            // Not filled in yet, or dismissed and not yet gone.
+            if (text.empty() || (!boxes.empty() && boxes.back() == text)) return;
+            boxes.push_back(text);
             PostMessageW(window, WM_COMMAND, IDOK, 0);
             return;
         }
@@ -845,7 +880,9 @@ TEST_F(InstallerUpdateRunTest, FailedRunNeverReportsTheEnd)
     EXPECT_EQ(kFailureShown, wizard.Run(Newer() + L" /S" + wizard.Option()));
     CloseHandle(held);
     for (DWORD value : wizard.values) EXPECT_LT(value, 30000u);
-    ASSERT_EQ(1u, wizard.boxes.size());
+    std::string texts;
+    for (const std::wstring& text : wizard.boxes) texts += " [" + Narrow(text) + "]";
+    ASSERT_EQ(1u, wizard.boxes.size()) << texts;
     EXPECT_NE(std::wstring::npos, wizard.boxes[0].find(L"err.html")) << Narrow(wizard.boxes[0]);
     EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
 }
