@@ -37,17 +37,20 @@ std::string Description(HWND window, DWORD processId)
 
 } // namespace
 
-int CScreenWatch::CountShown(std::string* description)
+int CScreenWatch::CountShown(std::string* description, bool* handOver)
 {
     const std::set<DWORD> ids = ProgramIds();
-    int shown = 0;
+    int shown = 0, mainWindows = 0, wizards = 0;
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (!ids.count(owner) || !StandsOnItsOwn(window)) continue;
         ++shown;
+        if (GetPropW(window, L"lumora")) ++mainWindows;
+        if (GetPropW(window, L"lumoravid_UpdateDlg")) ++wizards;
         if (description) *description += Description(window, owner);
     }
+    if (handOver) *handOver = shown == 2 && mainWindows == 1 && wizards == 1;
     return shown;
 }
 
@@ -61,7 +64,13 @@ std::string CScreenWatch::Describe()
 void CScreenWatch::Look()
 {
     std::string description;
-    const int shown = CountShown(&description);
+    bool handOver = false;
+    int shown = CountShown(&description, &handOver);
+    // The main program's window has come; the wizard goes by itself.
+    if (m_expecting && handOver) {
+        ++m_handOverLooks;
+        shown = 1;
+    }
     if (shown > m_mostAtOnce) m_mostAtOnce = shown;
     if (shown > 1 && m_crowded.empty()) m_crowded = description;
     if (!m_expecting) return;

@@ -8,7 +8,10 @@
 // screen on their own, visible, not minimised and owned by no other window (a
 // box stands on the window that owns it). The test looks as often as it
 // polls; the watch remembers the most windows seen at once and the longest
-// time no window stood there while one was expected.
+// time no window stood there while one was expected. While a window is
+// expected, the main program's window beside the update's wizard is the
+// hand-over, which counts as one: the program has come back and the wizard
+// is on its way out, which the test sees to.
 class CScreenWatch
 {
 public:
@@ -28,13 +31,16 @@ public:
     ULONGLONG LongestEmptyMs() const { return m_longestEmptyMs; }
     // The windows that stand there now, described.
     static std::string Describe();
-    static int CountShown(std::string* description = nullptr);
+    static int CountShown(std::string* description = nullptr, bool* handOver = nullptr);
+    // Looks that found the hand-over.
+    int HandOverLooks() const { return m_handOverLooks; }
 
 private:
     bool m_expecting = false;
     int m_mostAtOnce = 0;
     std::string m_crowded;
     int m_emptyLooks = 0;
+    int m_handOverLooks = 0;
     ULONGLONG m_emptySince = 0;
     ULONGLONG m_longestEmptyMs = 0;
 };
