@@ -16,5 +16,8 @@ void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard)
     auto keepWaiting = [wizard]() { return GetPropW(wizard, kUpdaterWindowProperty) != nullptr; };
     if (WaitMainProgramShown(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
     EnsureMainProgramRunning(installFolder);
-    WaitMainProgramShown(installFolder, kShowLimitMs, keepWaiting);
+    // A program that could not be started, or ended, shows no window.
+    WaitMainProgramShown(installFolder, kShowLimitMs, [&]() {
+        return keepWaiting() && FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId;
+    });
 }

@@ -111,19 +111,28 @@ HWND FindVisibleWizard()
     return nullptr;
 }
 
-// A visible box of the updater with this title, such as "错误".
-HWND FindUpdaterBox(const wchar_t* title)
+// A visible top-level window of a running program of this name that
+// `matches` accepts, or null.
+HWND FindWindowOfProgram(const wchar_t* program, const std::function<bool(HWND)>& matches)
 {
-    for (const RunningProcess& updater : ProcessesNamed(L"lumoraupd.exe")) {
+    for (const RunningProcess& process : ProcessesNamed(program)) {
         for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            wchar_t text[16] = {};
-            GetWindowTextW(window, text, 16);
-            if (owner == updater.id && IsWindowVisible(window) && wcscmp(text, title) == 0) return window;
+            if (owner == process.id && IsWindowVisible(window) && matches(window)) return window;
         }
     }
     return nullptr;
+}
+
+// A visible box of the updater with this title, such as "错误".
+HWND FindUpdaterBox(const wchar_t* title)
+{
+    return FindWindowOfProgram(L"lumoraupd.exe", [title](HWND window) {
+        wchar_t text[16] = {};
+        GetWindowTextW(window, text, 16);
+        return wcscmp(text, title) == 0;
+    });
 }
 
 // Every name under the folder, relative to it, folders with a trailing
@@ -183,16 +192,11 @@ Names TempNames()
 // A box (a dialog of the system's) the setup shows.
 HWND FindSetupBox()
 {
-    for (const RunningProcess& setup : ProcessesNamed(L"LumoraSetup.exe")) {
-        for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
-            DWORD owner = 0;
-            GetWindowThreadProcessId(window, &owner);
-            wchar_t name[16] = {};
-            GetClassNameW(window, name, 16);
-            if (owner == setup.id && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) return window;
-        }
-    }
-    return nullptr;
+    return FindWindowOfProgram(L"LumoraSetup.exe", [](HWND window) {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        return wcscmp(name, L"#32770") == 0;
+    });
 }
 
 // The text of a system box.
