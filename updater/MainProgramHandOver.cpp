@@ -14,10 +14,10 @@ const DWORD kShowLimitMs = 20000;
 void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard)
 {
     auto keepWaiting = [wizard]() { return GetPropW(wizard, kUpdaterWindowProperty) != nullptr; };
-    if (WaitMainProgramShown(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
+    if (WaitMainProgramWindow(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
     EnsureMainProgramRunning(installFolder);
-    // A program that could not be started, or ended, shows no window.
-    WaitMainProgramShown(installFolder, kShowLimitMs, [&]() {
+    // A program that could not be started, or ended, makes no window.
+    WaitMainProgramWindow(installFolder, kShowLimitMs, [&]() {
         return keepWaiting() && FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId;
     });
 }

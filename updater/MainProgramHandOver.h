@@ -11,10 +11,10 @@ class MainProgramHandOver
 {
 public:
     // Waits, on the calling thread, for the main program of installFolder to
-    // show its window. The setup starts the program it replaced; one it did
-    // not start (a setup of another kind, or one that failed) is started
-    // here. A program that shows no window (started in the notification
-    // area) does not keep the wizard for long, nor does a wizard being closed
-    // (its property gone) wait any longer.
+    // have its window (which it creates visible). The setup starts the
+    // program it replaced; one it did not start (a setup of another kind, or
+    // one that failed) is started here. A program that makes no window does
+    // not keep the wizard for long, nor does a wizard being closed (its
+    // property gone) wait any longer.
     static void Wait(const std::wstring& installFolder, HWND wizard);
 };

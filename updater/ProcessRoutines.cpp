@@ -22,6 +22,8 @@ const int kTerminateRounds = 50;
 const DWORD kTerminateRoundMs = 100;
 const UINT kQuitRequestTimeoutMs = 10000;
 const DWORD kShownPollMs = 20;
+// Longer than the program takes from making its window to showing it.
+const DWORD kKeptHiddenMs = 2000;
 
 void TerminateById(DWORD processId)
 {
@@ -68,12 +70,19 @@ void EnsureMainProgramRunning(const std::wstring& installFolder)
     ShellExecuteW(nullptr, L"open", (folder + kMainProgramExe).c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
 }
 
-bool WaitMainProgramShown(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting)
+bool WaitMainProgramWindow(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting)
 {
     const ULONGLONG deadline = GetTickCount64() + limitMs;
+    ULONGLONG hiddenSince = 0;
     for (;;) {
-        HWND window = FindMainProgramWindow(installFolder);
-        if (window && IsWindowVisible(window) && !IsIconic(window)) return true;
+        const ULONGLONG now = GetTickCount64();
+        if (HWND window = FindMainProgramWindow(installFolder)) {
+            if (IsWindowVisible(window) && !IsIconic(window)) return true;
+            if (hiddenSince == 0) hiddenSince = now;
+            if (now - hiddenSince >= kKeptHiddenMs) return true;
+        } else {
+            hiddenSince = 0;
+        }
         if (GetTickCount64() >= deadline || !keepWaiting()) return false;
         Sleep(kShownPollMs);
     }

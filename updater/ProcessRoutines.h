@@ -26,6 +26,8 @@ void CloseMainProgram(const std::wstring& installFolder);
 void EnsureMainProgramRunning(const std::wstring& installFolder);
 
 // Waits until the installation's main program shows its window (visible and
-// not minimised), at most limitMs, and no longer than keepWaiting says. True
-// when the window shows.
-bool WaitMainProgramShown(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting);
+// not minimised), at most limitMs, and no longer than keepWaiting says. The
+// program makes its window before it shows it; a window that stays hidden or
+// minimised a while (started to the notification area) is the program's own
+// choice and ends the wait as well. True when the window is there.
+bool WaitMainProgramWindow(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting);
