@@ -38,6 +38,9 @@ LoadLanguageFile "${NSISDIR}/Contrib/Language files/SimpChinese.nlf"
 !define EXTRA_KB 1024
 ; A silent install refused because a newer version is installed in its folder.
 !define DOWNGRADE_EXIT_CODE 3
+; An update run that failed and showed the user why: the updater's wizard has
+; nothing to add but the program it gives back.
+!define UPDATE_FAILURE_SHOWN_EXIT_CODE 4
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
@@ -448,7 +451,13 @@ FunctionEnd
 
 Function .onInit
   Call DetectUpdateRun
-  StrCmp $UpdateRun "1" done
+  StrCmp $UpdateRun "1" 0 choose
+  ; An update has nothing to choose: the folder is the installation's, the
+  ; licence was accepted with it. The wizard that started this run shows the
+  ; progress alone, so no window of ours stands beside it.
+  SetSilent silent
+  Goto done
+choose:
   ; A folder named with /D goes by the rule the folder browser follows.
   LumoraPlugin::ResolveFolder "$INSTDIR"
   Pop $INSTDIR
@@ -480,7 +489,8 @@ found:
   Return
 nowhere:
   LumoraPlugin::UpdateFailed
-  SetErrorLevel 2
+  LumoraPlugin::ShowUpdateFailure "找不到要更新的 Lumora 安装。"
+  SetErrorLevel ${UPDATE_FAILURE_SHOWN_EXIT_CODE}
   Quit
 done:
 FunctionEnd
@@ -543,6 +553,14 @@ updated:
   LumoraPlugin::StartProgram "$INSTDIR\lumora.exe"
   Return
 failed:
+  StrCmp $UpdateRun "1" 0 failed_install
+  ; Said over the wizard the user is looking at, which then gives the
+  ; program back.
+  LumoraPlugin::ShowUpdateFailure "$Failure"
+  LumoraPlugin::RestartMainProgram
+  SetErrorLevel ${UPDATE_FAILURE_SHOWN_EXIT_CODE}
+  Return
+failed_install:
   LumoraPlugin::RestartMainProgram
   SetErrorLevel 2
 FunctionEnd

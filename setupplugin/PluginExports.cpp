@@ -290,6 +290,12 @@ NSIS_PLUGIN_FUNCTION(UpdateFailed)
     CUpdateProgressRelay::Stop();
 }
 
+NSIS_PLUGIN_FUNCTION(ShowUpdateFailure)
+{
+    CNsisStack stack(stackTop, stringSize);
+    CUpdateProgressRelay::ShowFailure(PopText(stack, stringSize));
+}
+
 NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
 {
     CNsisStack stack(stackTop, stringSize);

@@ -47,11 +47,13 @@ NSIS_PLUGIN_FUNCTION(StartProgram);
 // An update run (see CUpdateProgressRelay): UpdateRun pushes "1" for one, "0"
 // otherwise; UpdateProgress pops a position of the 0..30000 range;
 // UpdateInstalled reports the finished installation, UpdateFailed ends the
-// reports.
+// reports; ShowUpdateFailure pops why the update failed and shows it over the
+// wizard until the user dismisses it.
 NSIS_PLUGIN_FUNCTION(UpdateRun);
 NSIS_PLUGIN_FUNCTION(UpdateProgress);
 NSIS_PLUGIN_FUNCTION(UpdateInstalled);
 NSIS_PLUGIN_FUNCTION(UpdateFailed);
+NSIS_PLUGIN_FUNCTION(ShowUpdateFailure);
 
 // Exported beside the installer's functions; the installer never calls them.
 extern "C" int fnNsisPlugin();

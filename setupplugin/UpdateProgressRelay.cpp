@@ -79,6 +79,16 @@ void CUpdateProgressRelay::Stop()
     ::InterlockedExchange(&PluginState().updateReported, kStopped);
 }
 
+void CUpdateProgressRelay::ShowFailure(const std::wstring& reason)
+{
+    HWND hWizard = Wizard();
+    const std::wstring text = L"更新没有完成。\n\n" + reason;
+    UINT flags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
+    // Without a wizard to stand on, the box must still come to the front.
+    if (hWizard == nullptr) flags |= MB_TOPMOST;
+    ::MessageBoxW(hWizard, text.c_str(), L"Lumora 更新", flags);
+}
+
 // Values only grow, from whichever thread they come, and none follows a stop.
 bool CUpdateProgressRelay::Advance(LONG value)
 {

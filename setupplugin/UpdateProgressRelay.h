@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
+
 // An update run of the installer: the updater starts it with " /updateDlg="
 // and the decimal handle of its wizard, and the wizard follows the install by
 // WM_COPYDATA, each carrying one 32-bit value from 1 to 30000. The copy's
@@ -28,6 +30,10 @@ public:
     static void ReportInstalled();
     // The install failed or was cancelled.
     static void Stop();
+    // An update run that failed says why in a box over the wizard the user
+    // is looking at, and returns once the user has read it. The values the
+    // wizard takes are numbers only: the reason cannot travel to it.
+    static void ShowFailure(const std::wstring& reason);
 
     // As above, to the wizard given; a null one is told nothing.
     static void ReportCopyProgressTo(HWND hWizard, int position);

@@ -21,6 +21,9 @@ const DWORD kQuitGraceMs = 1000;
 const int kTerminateRounds = 50;
 const DWORD kTerminateRoundMs = 100;
 const UINT kQuitRequestTimeoutMs = 10000;
+const DWORD kShownPollMs = 20;
+// Longer than the program takes from making its window to showing it.
+const DWORD kKeptHiddenMs = 2000;
 
 void TerminateById(DWORD processId)
 {
@@ -65,4 +68,22 @@ void EnsureMainProgramRunning(const std::wstring& installFolder)
     if (FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId) return;
     const std::wstring folder = WithTrailingSlash(installFolder);
     ShellExecuteW(nullptr, L"open", (folder + kMainProgramExe).c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+}
+
+bool WaitMainProgramWindow(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting)
+{
+    const ULONGLONG deadline = GetTickCount64() + limitMs;
+    ULONGLONG hiddenSince = 0;
+    for (;;) {
+        const ULONGLONG now = GetTickCount64();
+        if (HWND window = FindMainProgramWindow(installFolder)) {
+            if (IsWindowVisible(window) && !IsIconic(window)) return true;
+            if (hiddenSince == 0) hiddenSince = now;
+            if (now - hiddenSince >= kKeptHiddenMs) return true;
+        } else {
+            hiddenSince = 0;
+        }
+        if (GetTickCount64() >= deadline || !keepWaiting()) return false;
+        Sleep(kShownPollMs);
+    }
 }

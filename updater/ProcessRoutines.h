@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <string>
 
 extern const wchar_t kMainProgramExe[];     // "lumora.exe"
@@ -23,3 +24,10 @@ void CloseMainProgram(const std::wstring& installFolder);
 // Starts the installation's main program unless it runs already: a run that
 // closed it gives it back, whatever became of the update.
 void EnsureMainProgramRunning(const std::wstring& installFolder);
+
+// Waits until the installation's main program shows its window (visible and
+// not minimised), at most limitMs, and no longer than keepWaiting says. The
+// program makes its window before it shows it; a window that stays hidden or
+// minimised a while (started to the notification area) is the program's own
+// choice and ends the wait as well. True when the window is there.
+bool WaitMainProgramWindow(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting);

@@ -32,6 +32,13 @@ void SetupWatch::Stop()
     }
 }
 
+DWORD SetupWatch::ExitCode() const
+{
+    DWORD code = STILL_ACTIVE;
+    if (m_process) GetExitCodeProcess(m_process, &code);
+    return code;
+}
+
 HANDLE SetupWatch::CopyProcessHandle() const
 {
     HANDLE copy = nullptr;

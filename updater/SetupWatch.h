@@ -21,6 +21,9 @@ public:
     void Stop();
     // True while a watched setup process has not ended.
     bool IsRunning() const { return m_process && WaitForSingleObject(m_process, 0) == WAIT_TIMEOUT; }
+    // The watched process's exit code; STILL_ACTIVE while it runs or when
+    // none is watched.
+    DWORD ExitCode() const;
     // A handle of the watched process of the caller's own (null when none is
     // watched); it stays valid after the watch stops.
     HANDLE CopyProcessHandle() const;

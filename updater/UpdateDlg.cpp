@@ -7,6 +7,7 @@
 #include "SetupProgressTimer.h"
 #include "UpdMessageBox.h"
 #include "UpdateCleanup.h"
+#include "MainProgramHandOver.h"
 #include "UpdateInstaller.h"
 #include "UpdateServer.h"
 #include "UpdaterTestSeams.h"
@@ -694,23 +695,36 @@ void CUpdateDlg::OnManifestDeadline()
 // program back.
 void CUpdateDlg::OnSetupEnded()
 {
+    const bool explained = m_setupWatch.ExitCode() == kSetupShowedItsFailure;
     m_setupWatch.Stop();
     if (m_setupReportedDone) return;
     // It ran: it is not started again from the record, and its package goes.
     // The next check offers the update anew.
     SetupEndedUnfinished(m_installFolder, GetSetupFileName());
+    // A box the setup kept over the wizard went with its process.
+    EnableWindow(m_hWnd, TRUE);
     SelectPage(WizardPageInstalling);
-    ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
+    // Our installer said why, once; any other end is said here.
+    if (!explained)
+        ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
     EnsureMainProgramRunning(m_installFolder);
-    SetCloseEnabled(true);
     InterlockedExchange(&m_updateStarted, 0);
-    CleanupUpdateFiles();
-    CloseWizard();
+    CleanupWorkingFilesAndSetup(GetManifestPath(), GetSetupFileName());
+    StartHandOver();
+}
+
+// The wizard closes once the main program's window stands in its place.
+void CUpdateDlg::StartHandOver()
+{
+    CloseThreadHandle(m_finishThread);
+    m_finishThread = CreateThread(nullptr, 0, HandOverToMainProgram, this, 0, nullptr);
+    if (!m_finishThread) CloseWizard();
 }
 
 bool CUpdateDlg::InstallHoldsWizard()
 {
-    return ReadFlag(m_installRunning) == 1 || m_setupWatch.IsRunning();
+    return ReadFlag(m_installRunning) == 1 || m_setupWatch.IsRunning() ||
+        (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT);
 }
 
 // Esc, Alt+F4 and the taskbar's close do what the close button does: while
@@ -737,8 +751,9 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
     }
     if (value != kInstallProgressDone) return;
     m_setupReportedDone = true;
-    SetCloseEnabled(true);
-    Show(false, true);
+    // The wizard stays at its full bar, its close button still disabled,
+    // until the newer program shows its window: the screen is never empty
+    // between the two, and the wizard then closes by itself.
     if (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT)
         return; // a repeated final value: the clean-up already runs
     CloseThreadHandle(m_finishThread);
@@ -1005,6 +1020,15 @@ DWORD WINAPI CUpdateDlg::InstallFinishedCleanup(void* self)
     DeleteWorkingFiles(dialog->GetManifestPath());
     SetupReportedFinished(dialog->GetInstallFolder());
     WaitSetupProcessAndDelete(dialog->m_finishedSetup, dialog->GetSetupFileName(), kSetupEndWaitMs);
+    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd);
+    PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
+    return 0;
+}
+
+DWORD WINAPI CUpdateDlg::HandOverToMainProgram(void* self)
+{
+    CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
+    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd);
     PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
     return 0;
 }

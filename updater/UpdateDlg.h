@@ -99,8 +99,9 @@ private:
     void ShowDownloadPercent(int percent);
     void OnManifestDeadline();
     void OnSetupEnded();
-    // The installation is under way (the install thread runs, or the setup it
-    // started has not ended): the user cannot close the wizard then.
+    // The installation is under way (the install thread runs, the setup it
+    // started has not ended, or the wizard waits for the main program to show
+    // in its place): the user cannot close the wizard then.
     bool InstallHoldsWizard();
     void OnUserClose();
     void OnTimer(WPARAM timerId);
@@ -135,6 +136,8 @@ private:
     };
     static unsigned __stdcall StopManifestAndClose(void* job);
     static DWORD WINAPI InstallFinishedCleanup(void* self);
+    static DWORD WINAPI HandOverToMainProgram(void* self);
+    void StartHandOver();
 
     UpdUI::CWindowManagerUI m_manager;
     volatile LONG m_updateMode = 0; // UpdateModeValue
@@ -159,7 +162,7 @@ private:
     std::wstring m_setupFileName;
     CRITICAL_SECTION m_dataLock;
     HANDLE m_installThread = nullptr;
-    HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup; it uses the dialog
+    HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup or HandOverToMainProgram; it uses the dialog
     HANDLE m_finishedSetup = nullptr; // the process of the setup that reported its finish
     bool m_downloadsGivenUp = false;  // the list goes with the wizard
     bool m_checkRunning = false;      // from the manifest request to the check's answer

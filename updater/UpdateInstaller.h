@@ -26,6 +26,11 @@ ProgramList ReadProgramList(const CManifestEntries& manifest);
 // The setup entry split at its first separator into file part and arguments.
 void SplitSetupEntry(const std::wstring& entry, wchar_t separator, std::wstring& file, std::wstring& arguments);
 
+// The exit code with which our installer ends an update run that failed
+// after it showed the user why, over the wizard: the wizard adds no word of
+// its own then.
+const DWORD kSetupShowedItsFailure = 4;
+
 // Arguments, then " /updateDlg=" and the window handle in decimal.
 std::wstring BuildSetupCommandLine(const std::wstring& arguments, HWND window);
 

@@ -44,6 +44,7 @@ DWORD CStandInWizard::Run(const std::wstring& commandLine, DWORD limitMs)
         DWORD woke = ::MsgWaitForMultipleObjects(1, &process.hProcess, FALSE, 100, QS_ALLINPUT);
         MSG msg;
         while (::PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) ::DispatchMessageW(&msg);
+        OnWaiting(process.dwProcessId);
         if (woke == WAIT_OBJECT_0) {
             ::GetExitCodeProcess(process.hProcess, &code);
             break;

@@ -12,7 +12,7 @@ class CStandInWizard
 {
 public:
     explicit CStandInWizard(bool bMarked);
-    ~CStandInWizard();
+    virtual ~CStandInWizard();
     CStandInWizard(const CStandInWizard&) = delete;
     CStandInWizard& operator=(const CStandInWizard&) = delete;
 
@@ -24,6 +24,10 @@ public:
     DWORD Run(const std::wstring& commandLine, DWORD limitMs = 90000);
 
     std::vector<DWORD> values;
+
+protected:
+    // Called about ten times a second while the run goes on, with its process.
+    virtual void OnWaiting(DWORD /*processId*/) { }
 
 private:
     static LRESULT CALLBACK Proc(HWND hWnd, UINT message, WPARAM wParam, LPARAM lParam);

@@ -2,10 +2,13 @@
 // earlier real installer puts an installation in place, lumora.exe of that
 // installation starts the updater as at every start, the loopback server
 // offers the newer real installer in a signed manifest, and the user clicks
-// "立即更新". The installer runs with the wizard's handle, the wizard follows
-// it to the end, and the newer lumora.exe runs from the same folder.
+// "立即更新". The installer runs with the wizard's handle as an update: no page
+// of its own, the wizard follows it to the end, and the newer lumora.exe runs
+// from the same folder. All along the user sees one window at a time, and
+// never none.
 #include "AppDirectory.h"
 #include "ProcessRoutines.h"
+#include "ScreenWatch.h"
 #include "SetupDriver.h"
 #include "StandInWizard.h"
 #include "StringCipher.h"
@@ -23,9 +26,11 @@
 #include <tlhelp32.h>
 
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <iostream>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -39,16 +44,11 @@ const wchar_t* const kProgramFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Upre
                                          L"html\\err.html" };
 // The wizard's "立即更新" on its new-version page, in client coordinates.
 const POINT kUpdateButton = { 254, 293 };
-// The installer window's quick install and finish buttons and the place
-// only those buttons cover, in client coordinates of its 550 x 359 layout.
-const POINT kQuickInstall = { 275, 269 };
-const POINT kQuickInstallEdge = { 202, 260 };
-const POINT kFinish = { 275, 317 };
-const POINT kFinishEdge = { 202, 308 };
-const COLORREF kButton = RGB(0xF2, 0x9A, 0x1D);
-const COLORREF kButtonHot = RGB(0xF7, 0xB0, 0x4A);
+// The exit code of an update run that showed why it failed.
+const DWORD kFailureShown = 4;
 
 typedef std::map<std::wstring, std::string> Snapshot;
+typedef std::set<std::wstring> Names;
 
 template <typename Condition> bool WaitFor(Condition done, DWORD limitMs = kLimitMs)
 {
@@ -112,25 +112,143 @@ HWND FindVisibleWizard()
     return nullptr;
 }
 
-// A visible box of the updater with this title, such as "错误".
-HWND FindUpdaterBox(const wchar_t* title)
+// A visible top-level window of a running program of this name that
+// `matches` accepts, or null.
+HWND FindWindowOfProgram(const wchar_t* program, const std::function<bool(HWND)>& matches)
 {
-    for (const RunningProcess& updater : ProcessesNamed(L"lumoraupd.exe")) {
+    for (const RunningProcess& process : ProcessesNamed(program)) {
         for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
             DWORD owner = 0;
             GetWindowThreadProcessId(window, &owner);
-            wchar_t text[16] = {};
-            GetWindowTextW(window, text, 16);
-            if (owner == updater.id && IsWindowVisible(window) && wcscmp(text, title) == 0) return window;
+            if (owner == process.id && IsWindowVisible(window) && matches(window)) return window;
         }
     }
     return nullptr;
 }
 
-bool IsButtonAt(const CSetupDriver& driver, POINT pt)
+// A visible box of the updater with this title, such as "错误".
+HWND FindUpdaterBox(const wchar_t* title)
 {
-    COLORREF color = driver.PixelAt(pt.x, pt.y);
-    return CSetupDriver::ColorNear(color, kButton) || CSetupDriver::ColorNear(color, kButtonHot);
+    return FindWindowOfProgram(L"lumoraupd.exe", [title](HWND window) {
+        wchar_t text[16] = {};
+        GetWindowTextW(window, text, 16);
+        return wcscmp(text, title) == 0;
+    });
+}
+
+// Every name under the folder, relative to it, folders with a trailing
+// backslash.
+void AddNamesUnder(const std::wstring& folder, const std::wstring& relative, Names& names)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + relative + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            names.insert(relative + name + L"\\");
+            AddNamesUnder(folder, relative + name + L"\\", names);
+        } else {
+            names.insert(relative + name);
+        }
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+}
+
+Names NamesUnder(const std::wstring& folder)
+{
+    Names names;
+    AddNamesUnder(WithTrailingSlash(folder), L"", names);
+    return names;
+}
+
+// The names of `after` that `before` did not have.
+std::string Added(const Names& before, const Names& after)
+{
+    std::string added;
+    for (const std::wstring& name : after) {
+        if (!before.count(name)) added += " " + Narrow(name);
+    }
+    return added;
+}
+
+std::wstring TempFolder()
+{
+    wchar_t folder[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, folder);
+    return folder;
+}
+
+// The top-level names of %TEMP%: what a run leaves there shows as one.
+Names TempNames()
+{
+    Names names;
+    for (const std::wstring& name : NamesUnder(TempFolder())) {
+        if (name.find(L'\\') == std::wstring::npos || name.find(L'\\') == name.size() - 1) names.insert(name);
+    }
+    return names;
+}
+
+// A box (a dialog of the system's) the setup shows.
+HWND FindSetupBox()
+{
+    return FindWindowOfProgram(L"LumoraSetup.exe", [](HWND window) {
+        wchar_t name[16] = {};
+        GetClassNameW(window, name, 16);
+        return wcscmp(name, L"#32770") == 0;
+    });
+}
+
+// The text of a system box.
+std::wstring BoxText(HWND box)
+{
+    wchar_t text[1024] = {};
+    GetDlgItemTextW(box, 0xFFFF, text, 1024);
+    return text;
+}
+
+// A window of the process, visible on the screen, or null.
+HWND VisibleWindowOf(DWORD processId)
+{
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (owner == processId && IsWindowVisible(window)) return window;
+    }
+    return nullptr;
+}
+
+// Every top-level window of the programs, shown or not, for a failure to
+// name.
+std::string EveryWindowOfTheUpdate()
+{
+    std::string out;
+    for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"LumoraSetup.exe" }) {
+        for (const RunningProcess& p : ProcessesNamed(name)) {
+            out += "\n  " + Narrow(name) + " " + std::to_string(p.id) + " " + Narrow(p.image);
+            for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner != p.id) continue;
+                wchar_t cls[64] = {};
+                GetClassNameW(w, cls, 64);
+                RECT r = {};
+                GetWindowRect(w, &r);
+                out += "\n    " + Narrow(cls) + " vis " + std::to_string(IsWindowVisible(w)) + " icon " +
+                    std::to_string(IsIconic(w)) + " prop " + std::to_string(GetPropW(w, L"lumora") != nullptr) +
+                    " owner " + std::to_string(reinterpret_cast<LONG_PTR>(GetWindow(w, GW_OWNER))) + " rect " +
+                    std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
+                    std::to_string(r.bottom) + " enabled " + std::to_string(IsWindowEnabled(w));
+            }
+        }
+    }
+    return out;
+}
+
+void PressEscape(HWND window)
+{
+    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
 }
 
 // Every thread of the process stops where it is, so the test can look at
@@ -150,44 +268,32 @@ void SuspendProcess(DWORD processId)
     CloseHandle(snapshot);
 }
 
-// The installer framework's own window (its pages are dialogs) on the screen.
-bool ShowsFrameworkPage(DWORD processId)
-{
-    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
-        DWORD owner = 0;
-        GetWindowThreadProcessId(window, &owner);
-        wchar_t name[16] = {};
-        GetClassNameW(window, name, 16);
-        if (owner == processId && IsWindowVisible(window) && wcscmp(name, L"#32770") == 0) return true;
-    }
-    return false;
-}
-
-DWORD ExitCodeOf(HANDLE process)
-{
-    DWORD code = STILL_ACTIVE;
-    if (process) GetExitCodeProcess(process, &code);
-    return code;
-}
-
 class InstallerJourneyTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(UseTestUpdateServer(m_port, m_serverRoot)) << "run through run_with_server.sh";
-        StopEverything();
-        RemoveInstallation();
         m_earlier = FilesOf(Installers() + L"\\earlier_bin");
         m_newer = FilesOf(Installers() + L"\\newer_bin");
         ASSERT_TRUE(m_earlier[L"lumora.exe"] != m_newer[L"lumora.exe"]);
-        // The earlier installation, as a user's first install makes it.
+        InstallEarlier();
+        ASSERT_TRUE(CopyFileW((Installers() + L"\\newer\\LumoraSetup.exe").c_str(),
+                              (m_serverRoot + L"LumoraSetup.exe").c_str(), FALSE));
+    }
+
+    // The earlier installation, as a user's first install makes it, and
+    // nothing else of Lumora's.
+    void InstallEarlier()
+    {
+        StopEverything();
+        RemoveInstallation();
         CSetupDriver installer;
         ASSERT_TRUE(installer.Start(L"\"" + Installers() + L"\\earlier\\LumoraSetup.exe\" /S /D=" + kTarget));
         ASSERT_EQ(0u, installer.WaitForExit(kLimitMs));
         ASSERT_TRUE(FilesOf(kTarget) == m_earlier);
-        ASSERT_TRUE(CopyFileW((Installers() + L"\\newer\\LumoraSetup.exe").c_str(),
-                              (m_serverRoot + L"LumoraSetup.exe").c_str(), FALSE));
+        m_errorShown = false;
+        m_screen = CScreenWatch();
     }
 
     void TearDown() override
@@ -260,21 +366,34 @@ protected:
         CloseHandle(process.hProcess);
     }
 
-    // The new-version page, then "立即更新". A click the page was not ready
-    // for is given again, only after seconds without any sign of the update.
-    void AcceptUpdate(const wchar_t* shot)
+    // The new-version page, shot, and what the folder and %TEMP% hold then.
+    HWND AwaitNewVersionPage(const std::wstring& shot)
     {
         HWND wizard = nullptr;
-        ASSERT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; })) << "no new version offered";
-        m_shots.Shot(shot);
+        EXPECT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; })) << "no new version offered";
+        m_shots.Shot(shot.c_str());
+        m_folderBefore = NamesUnder(kTarget);
+        m_tempBefore = TempNames();
+        return wizard;
+    }
+
+    // The new-version page, then "立即更新". A click the page was not ready
+    // for is given again, only after seconds without any sign of the update.
+    // From the click on a window stands on the screen at every look.
+    void AcceptUpdate(const std::wstring& shot)
+    {
+        HWND wizard = AwaitNewVersionPage(shot);
+        ASSERT_NE(nullptr, wizard);
         const size_t asked = TestServer::RequestsFor("LumoraSetup.exe").size();
         auto begun = [&]() {
             return TestServer::RequestsFor("LumoraSetup.exe").size() > asked ||
                 !ProcessesNamed(L"LumoraSetup.exe").empty();
         };
         PostClickTo(wizard, kUpdateButton);
-        ULONGLONG clicked = GetTickCount64();
-        ASSERT_TRUE(WaitFor([&]() {
+        m_clicked = GetTickCount64();
+        m_screen.ExpectAWindowFromNowOn();
+        ULONGLONG clicked = m_clicked;
+        ASSERT_TRUE(Await([&]() {
             if (begun()) return true;
             if (GetTickCount64() - clicked > 5000 && IsWindow(wizard)) {
                 PostClickTo(wizard, kUpdateButton);
@@ -284,19 +403,35 @@ protected:
         })) << "the click started no update";
     }
 
+    // Waits for `done`, looking at the screen and noting whether the
+    // updater ever showed its error box.
+    bool Await(const std::function<bool()>& done, DWORD limitMs = kLimitMs)
+    {
+        return WaitFor(
+            [&]() {
+                m_screen.Look();
+                if (FindUpdaterBox(L"错误")) m_errorShown = true;
+                return done();
+            },
+            limitMs);
+    }
+
     // The main program of the installation runs with its window, its file
     // the one given.
     bool MainProgramRuns(const std::string& expectedFile)
     {
+        return Await([&]() { return MainProgramShows(expectedFile); });
+    }
+
+    static bool MainProgramShows(const std::string& expectedFile)
+    {
         const std::wstring image = std::wstring(kTarget) + L"\\lumora.exe";
-        return WaitFor([&]() {
-            if (ReadShared(image) != expectedFile) return false;
-            for (const RunningProcess& process : ProcessesNamed(L"lumora.exe")) {
-                if (_wcsicmp(process.image.c_str(), image.c_str()) != 0) continue;
-                if (FindMainWindowOf(process.id)) return true;
-            }
-            return false;
-        });
+        if (ReadShared(image) != expectedFile) return false;
+        for (const RunningProcess& process : ProcessesNamed(L"lumora.exe")) {
+            if (_wcsicmp(process.image.c_str(), image.c_str()) != 0) continue;
+            if (FindMainWindowOf(process.id)) return true;
+        }
+        return false;
     }
 
     static bool FindMainWindowOf(DWORD processId)
@@ -356,101 +491,188 @@ protected:
     // and the wizard never said the installer ended unexpectedly.
     void ExpectWoundUpWithTheNewerInstalled()
     {
-        EXPECT_TRUE(WaitWatchingForError([&]() { return UpdateWoundUp(); })) << "left:" << UpdateLeftovers();
+        ExpectWoundUp();
         EXPECT_FALSE(m_errorShown) << "the wizard said the installer ended unexpectedly";
         ExpectNewerInstalled();
     }
 
-    // Waits for `done`, noting whether the updater ever showed its error box.
-    bool WaitWatchingForError(const std::function<bool()>& done)
+    // Nothing of the update runs or lies in the program folder or %TEMP%:
+    // the folder holds what it held when the new version was offered, and
+    // %TEMP% the same names.
+    void ExpectWoundUp()
     {
-        return WaitFor([&]() {
-            if (FindUpdaterBox(L"错误")) m_errorShown = true;
-            return done();
-        });
+        EXPECT_TRUE(Await([&]() { return UpdateWoundUp(); }))
+            << "left:" << UpdateLeftovers() << "; on the screen:" << CScreenWatch::Describe()
+            << EveryWindowOfTheUpdate();
+        EXPECT_EQ("", Added(m_folderBefore, NamesUnder(kTarget))) << "left in the program folder";
+        EXPECT_EQ("", Added(m_tempBefore, TempNames())) << "left in %TEMP%";
+    }
+
+    // One window at a time from the click on, and never none.
+    void ExpectOneWindowAtATime()
+    {
+        EXPECT_EQ(1, m_screen.MostAtOnce()) << "windows at once:" << m_screen.Crowded();
+        EXPECT_EQ(0, m_screen.EmptyLooks())
+            << "no window on the screen for up to " << m_screen.LongestEmptyMs() << " ms";
     }
 
     std::wstring m_port, m_serverRoot;
     Snapshot m_earlier, m_newer;
     CSetupDriver m_shots;
+    CScreenWatch m_screen;
     bool m_errorShown = false;
+    ULONGLONG m_clicked = 0;
+    Names m_folderBefore, m_tempBefore;
 };
 
-// The manifest runs the installer as it is: the user goes through its
-// window while the wizard follows the copy, then leaves its last page.
-TEST_F(InstallerJourneyTest, InteractiveInstallerUpdatesTheInstallationAndRestartsIt)
+struct TJourneyKind
+{
+    const char* name;
+    // What the manifest gives the setup before the wizard's handle.
+    const char* arguments;
+};
+
+class InstallerUpdateJourneyTest : public InstallerJourneyTest, public ::testing::WithParamInterface<TJourneyKind>
+{ };
+
+// The manifest runs the installer as it is, or with "/S": either way it is an
+// update, with no page of its own (no welcome, licence or folder), no window
+// beside the wizard, which follows the copy and stays until the newer
+// program's window stands in its place. The time from the click to that
+// window is printed.
+TEST_P(InstallerUpdateJourneyTest, OneWindowAtATimeFromTheClickToTheNewerProgram)
+{
+    const std::wstring shot = L"journey-" + std::wstring(GetParam().name, GetParam().name + strlen(GetParam().name));
+    PublishManifest(GetParam().arguments);
+    StartLumora();
+    AcceptUpdate(shot + L"-1-new-version");
+    const std::wstring staging = std::wstring(kTarget) + L"\\~lumora.new";
+    std::string setupWindow;
+    bool installingShot = false, installedShot = false;
+    ASSERT_TRUE(Await([&]() {
+        for (const RunningProcess& setup : ProcessesNamed(L"LumoraSetup.exe")) {
+            if (HWND window = VisibleWindowOf(setup.id)) {
+                wchar_t title[64] = {};
+                GetWindowTextW(window, title, 64);
+                if (setupWindow.empty()) setupWindow = Narrow(title) + " " + CScreenWatch::Describe();
+            }
+        }
+        if (!installingShot && FindVisibleWizard() && PathExists(staging)) {
+            m_shots.Shot((shot + L"-2-installing").c_str());
+            installingShot = true;
+        }
+        if (!installedShot && FindVisibleWizard() && FilesOf(kTarget) == m_newer) {
+            m_shots.Shot((shot + L"-3-installed").c_str());
+            installedShot = true;
+        }
+        return MainProgramShows(m_newer[L"lumora.exe"]);
+    })) << "the newer program does not run; on the screen:"
+        << CScreenWatch::Describe();
+    const ULONGLONG figure = GetTickCount64() - m_clicked;
+    m_shots.Shot((shot + L"-4-restarted").c_str());
+    std::cout << "[ figure ] " << GetParam().name
+              << ": from the click on 立即更新 to the newer program's window: " << figure << " ms" << std::endl;
+    m_screen.StopExpecting();
+    EXPECT_EQ("", setupWindow) << "the installer showed a window";
+    ExpectWoundUpWithTheNewerInstalled();
+    ExpectOneWindowAtATime();
+}
+
+INSTANTIATE_TEST_SUITE_P(Manifests, InstallerUpdateJourneyTest,
+                         ::testing::Values(TJourneyKind{ "interactive", "" }, TJourneyKind{ "silent", " /S" }),
+                         [](const ::testing::TestParamInfo<TJourneyKind>& info) { return info.param.name; });
+
+// Esc at each step of an update: on the new-version page it ends the update
+// and gives the earlier program back; once the installation runs, and while
+// the wizard waits for the newer program, it is held and the update ends
+// with the newer program. Each ends with Lumora running and nothing left.
+TEST_F(InstallerJourneyTest, EscapeAtEveryStepEndsWithARunningLumora)
+{
+    const std::wstring staging = std::wstring(kTarget) + L"\\~lumora.new";
+    const struct
+    {
+        const char* step;
+        std::function<bool()> reached;
+        bool installs;
+    } steps[] = {
+        { "the new-version page", nullptr, false },
+        { "the installing page", [&]() { return PathExists(staging); }, true },
+        { "the installed files", [&]() { return FilesOf(kTarget) == m_newer; }, true },
+    };
+    int round = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        if (round++ > 0) InstallEarlier();
+        ASSERT_FALSE(HasFatalFailure());
+        PublishManifest("");
+        StartLumora();
+        const std::wstring shot = L"journey-esc-" + std::to_wstring(round);
+        if (!step.installs) {
+            HWND wizard = AwaitNewVersionPage(shot + L"-new-version");
+            ASSERT_NE(nullptr, wizard);
+            m_screen.ExpectAWindowFromNowOn();
+            PressEscape(wizard);
+            EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program is not back";
+            EXPECT_TRUE(Await([&]() { return FindVisibleWizard() == nullptr; }));
+            m_shots.Shot((shot + L"-after-esc").c_str());
+            m_screen.StopExpecting();
+            ExpectWoundUp();
+            EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
+            ExpectOneWindowAtATime();
+            continue;
+        }
+        AcceptUpdate(shot + L"-new-version");
+        ASSERT_TRUE(Await(step.reached)) << "the update never reached the step";
+        m_shots.Shot((shot + L"-esc").c_str());
+        EXPECT_TRUE(Await([&]() {
+            if (HWND wizard = FindVisibleWizard()) PressEscape(wizard);
+            return MainProgramShows(m_newer[L"lumora.exe"]);
+        })) << "the newer program does not run";
+        m_shots.Shot((shot + L"-restarted").c_str());
+        m_screen.StopExpecting();
+        ExpectWoundUpWithTheNewerInstalled();
+        ExpectOneWindowAtATime();
+    }
+}
+
+// A program file held open by another program stops the installation: the
+// installer says which file and why in a box on the wizard, once (the wizard
+// adds no box of its own), and once it is read the earlier program, whose
+// files are all in place, runs again.
+TEST_F(InstallerJourneyTest, AHeldFileFailsTheUpdateWithItsReasonOnTheWizard)
 {
     PublishManifest("");
     StartLumora();
-    AcceptUpdate(L"journey-1-new-version");
-    CSetupDriver installer;
-    ASSERT_NE(nullptr, installer.WaitForWindow(kInstallTitle, kLimitMs))
-        << ProcessesNamed(L"LumoraSetup.exe").size() << " installers running; the updater's error box "
-        << (FindUpdaterBox(L"错误") ? "shows" : "does not show") << "; the folder holds the "
-        << (FilesOf(kTarget) == m_newer ? "newer" : "earlier or a mixed") << " installation";
-    ASSERT_TRUE(WaitFor([&]() { return IsButtonAt(installer, kQuickInstallEdge); }, 30000));
-    // The wizard waits on its installing page, above the installer's window.
+    const std::wstring heldPath = std::wstring(kTarget) + L"\\html\\err.html";
+    HANDLE held = CreateFileW(heldPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    AcceptUpdate(L"journey-held-1-new-version");
+    HWND box = nullptr;
+    const bool shown = Await([&]() { return (box = FindSetupBox()) != nullptr; });
+    CloseHandle(held);
+    ASSERT_TRUE(shown) << "the installer said nothing; on the screen:" << CScreenWatch::Describe();
+    m_shots.Shot(L"journey-held-2-reason");
+    // The earlier program's check at its restart would offer the update
+    // again (and rightly so): here it finds nothing newer, so the update's
+    // end can be seen.
+    Publish("[SETUP]\r\nVERSION=0.0\r\n");
+    const std::wstring text = BoxText(box);
+    EXPECT_NE(std::wstring::npos, text.find(heldPath)) << Narrow(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"正被使用")) << Narrow(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"原有文件保持不变")) << Narrow(text);
     HWND wizard = FindVisibleWizard();
-    ASSERT_NE(nullptr, wizard) << "the wizard hid before the installer reported anything";
-    m_shots.Shot(L"journey-2-installer-and-wizard");
-    bool frameworkPage = false;
-    ASSERT_TRUE(WaitFor([&]() {
-        frameworkPage = frameworkPage || ShowsFrameworkPage(installer.ProcessId());
-        if (IsButtonAt(installer, kQuickInstallEdge)) installer.Click(kQuickInstall.x, kQuickInstall.y);
-        return IsButtonAt(installer, kFinishEdge);
-    })) << "the install did not reach its last page";
-    EXPECT_FALSE(frameworkPage) << "the installer's own pages showed";
-    // The installer reported the finished installation while it still shows
-    // its last page: the wizard hides and cleans up, no error box.
-    EXPECT_TRUE(WaitWatchingForError([&]() { return FindVisibleWizard() == nullptr; }));
-    m_shots.Shot(L"journey-3-installer-finished");
-    EXPECT_TRUE(FilesOf(kTarget) == m_newer);
-    installer.Click(kFinish.x, kFinish.y);
-    EXPECT_EQ(0u, installer.WaitForExit(kLimitMs));
-    EXPECT_TRUE(MainProgramRuns(m_newer[L"lumora.exe"])) << "the newer program does not run";
-    m_shots.Shot(L"journey-4-restarted");
-    ExpectWoundUpWithTheNewerInstalled();
-}
-
-// "/S" in the manifest: no window of the installer, the wizard shows its
-// installing page until the installer reports the end, and the newer
-// program runs. The time from the start (the check) to the restarted
-// program is printed.
-TEST_F(InstallerJourneyTest, SilentInstallerUpdatesTheInstallationAndRestartsIt)
-{
-    PublishManifest(" /S");
-    const ULONGLONG started = GetTickCount64();
-    StartLumora();
-    AcceptUpdate(L"journey-s1-new-version");
-    bool installerWindow = false;
-    HANDLE setupProcess = nullptr;
-    bool shot = false;
-    EXPECT_TRUE(WaitWatchingForError([&]() {
-        for (const RunningProcess& setup : ProcessesNamed(L"LumoraSetup.exe")) {
-            if (!setupProcess)
-                setupProcess = OpenProcess(SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, setup.id);
-            // The wizard on its installing page while the installer copies.
-            if (!shot && FindVisibleWizard() && PathExists(std::wstring(kTarget) + L"\\~lumora.new")) {
-                m_shots.Shot(L"journey-s2-wizard-follows-installer");
-                shot = true;
-            }
-            for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window;
-                 window = GetWindow(window, GW_HWNDNEXT)) {
-                DWORD owner = 0;
-                GetWindowThreadProcessId(window, &owner);
-                if (owner == setup.id && IsWindowVisible(window)) installerWindow = true;
-            }
-        }
-        return FilesOf(kTarget) == m_newer && ProcessesNamed(L"LumoraSetup.exe").empty();
-    })) << "the installer ended with "
-        << ExitCodeOf(setupProcess);
-    if (setupProcess) CloseHandle(setupProcess);
-    EXPECT_FALSE(installerWindow) << "the silent installer showed a window";
-    EXPECT_TRUE(MainProgramRuns(m_newer[L"lumora.exe"])) << "the newer program does not run";
-    std::cout << "[ figure ] from the check to the restarted newer program: " << (GetTickCount64() - started)
-              << " ms (the click included)" << std::endl;
-    m_shots.Shot(L"journey-s3-restarted");
-    ExpectWoundUpWithTheNewerInstalled();
+    EXPECT_NE(nullptr, wizard) << "the box does not stand on the wizard";
+    EXPECT_EQ(wizard, GetWindow(box, GW_OWNER));
+    // Read for a while: nothing moves on meanwhile.
+    EXPECT_FALSE(Await([&]() { return !IsWindow(box) || ProcessesNamed(L"LumoraSetup.exe").empty(); }, 2000));
+    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program is not back";
+    m_shots.Shot(L"journey-held-3-earlier-back");
+    m_screen.StopExpecting();
+    ExpectWoundUp();
+    EXPECT_FALSE(m_errorShown) << "the wizard told the failure again";
+    EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
+    ExpectOneWindowAtATime();
 }
 
 // The installer is ended in the middle of its copy: the earlier installation
@@ -494,6 +716,38 @@ TEST_F(InstallerJourneyTest, InstallerKilledMidCopyLeavesTheEarlierInstallationA
     ExpectNewerInstalled();
 }
 
+// The stand-in wizard that also notes the windows the run shows, and reads
+// and dismisses its boxes.
+class CWatchingWizard : public CStandInWizard
+{
+public:
+    using CStandInWizard::CStandInWizard;
+
+    // The titles of the windows the run showed, and the texts of its boxes,
+    // each once.
+    std::set<std::wstring> windows;
+    std::vector<std::wstring> boxes;
+
+protected:
+    void OnWaiting(DWORD processId) override
+    {
+        while (HWND window = VisibleWindowOf(processId)) {
+            wchar_t title[64] = {};
+            GetWindowTextW(window, title, 64);
+            windows.insert(title);
+            wchar_t name[16] = {};
+            GetClassNameW(window, name, 16);
+            if (wcscmp(name, L"#32770") != 0) return;
+            const std::wstring text = BoxText(window);
+            // Not filled in yet, or dismissed and not yet gone.
+            if (text.empty() || (!boxes.empty() && boxes.back() == text)) return;
+            boxes.push_back(text);
+            PostMessageW(window, WM_COMMAND, IDOK, 0);
+            return;
+        }
+    }
+};
+
 // The installer started as the updater starts it, with a window of this test
 // as the wizard.
 class InstallerUpdateRunTest : public InstallerJourneyTest
@@ -512,13 +766,24 @@ protected:
     static std::wstring Newer() { return L"\"" + Installers() + L"\\newer\\LumoraSetup.exe\""; }
 };
 
+class InstallerUpdateRunArgumentsTest : public InstallerUpdateRunTest,
+                                        public ::testing::WithParamInterface<const wchar_t*>
+{ };
+
+INSTANTIATE_TEST_SUITE_P(Arguments, InstallerUpdateRunArgumentsTest, ::testing::Values(L" /S", L""),
+                         [](const ::testing::TestParamInfo<const wchar_t*>& info) {
+                             return std::string(info.param[0] ? "Silent" : "AsTheManifestGivesIt");
+                         });
+
 // Rising values while the files are copied, 30000 once at the end; the
 // installation replaced where its entry says, not in the default folder; the
-// newer program started from there.
-TEST_F(InstallerUpdateRunTest, SilentRunReportsToTheWizardInstallsInPlaceAndStartsTheProgram)
+// newer program started from there. No window of the installer, with "/S"
+// or without: an update has nothing to ask.
+TEST_P(InstallerUpdateRunArgumentsTest, ReportsToTheWizardInstallsInPlaceAndStartsTheProgram)
 {
-    CStandInWizard wizard(true);
-    ASSERT_EQ(0u, wizard.Run(Newer() + L" /S" + wizard.Option()));
+    CWatchingWizard wizard(true);
+    ASSERT_EQ(0u, wizard.Run(Newer() + GetParam() + wizard.Option()));
+    EXPECT_TRUE(wizard.windows.empty()) << "the installer showed a window: " << Narrow(*wizard.windows.begin());
     ASSERT_GE(wizard.values.size(), 3u);
     for (size_t i = 0; i < wizard.values.size(); ++i) {
         EXPECT_GE(wizard.values[i], 1u);
@@ -539,7 +804,7 @@ TEST_F(InstallerUpdateRunTest, SilentRunFromTheProgramFolderItself)
 {
     const std::wstring inside = std::wstring(kTarget) + L"\\LumoraSetup.exe";
     ASSERT_TRUE(CopyFileW((Installers() + L"\\newer\\LumoraSetup.exe").c_str(), inside.c_str(), FALSE));
-    CStandInWizard wizard(true);
+    CWatchingWizard wizard(true);
     EXPECT_EQ(0u, wizard.Run(L"\"" + inside + L"\" /S" + wizard.Option()));
     ASSERT_FALSE(wizard.values.empty());
     EXPECT_EQ(30000u, wizard.values.back());
@@ -561,7 +826,7 @@ TEST_F(InstallerUpdateRunTest, ARunFromOneOfTwoInstallationsReplacesThatOne)
 
     const std::wstring inside = std::wstring(kTarget) + L"\\LumoraSetup.exe";
     ASSERT_TRUE(CopyFileW((Installers() + L"\\newer\\LumoraSetup.exe").c_str(), inside.c_str(), FALSE));
-    CStandInWizard wizard(true);
+    CWatchingWizard wizard(true);
     EXPECT_EQ(0u, wizard.Run(L"\"" + inside + L"\" /S" + wizard.Option()));
     EXPECT_TRUE(FilesOf(kTarget) == m_newer) << "the installation the package ran from was not replaced";
     EXPECT_EQ("damaged too", ReadWholeFile(second + L"\\html\\err.html")) << "the other installation was replaced";
@@ -570,8 +835,9 @@ TEST_F(InstallerUpdateRunTest, ARunFromOneOfTwoInstallationsReplacesThatOne)
     RemoveTree(second);
 }
 
-// A file in use stops the copy: the values stop short of the end, the exit
-// code says it failed and the installation is the earlier one.
+// A file in use stops the copy: the values stop short of the end, the
+// installer says which file in one box on the wizard, its exit code says it
+// did, and the installation is the earlier one.
 TEST_F(InstallerUpdateRunTest, FailedRunNeverReportsTheEnd)
 {
     WriteWholeFile(std::wstring(kTarget) + L"\\html\\err.html", m_earlier[L"html\\err.html"]);
@@ -581,10 +847,14 @@ TEST_F(InstallerUpdateRunTest, FailedRunNeverReportsTheEnd)
     HANDLE held =
         CreateFileW((staged + L"\\err.html").c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, 0, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
-    CStandInWizard wizard(true);
-    EXPECT_EQ(2u, wizard.Run(Newer() + L" /S" + wizard.Option()));
+    CWatchingWizard wizard(true);
+    EXPECT_EQ(kFailureShown, wizard.Run(Newer() + L" /S" + wizard.Option()));
     CloseHandle(held);
     for (DWORD value : wizard.values) EXPECT_LT(value, 30000u);
+    std::string texts;
+    for (const std::wstring& text : wizard.boxes) texts += " [" + Narrow(text) + "]";
+    ASSERT_EQ(1u, wizard.boxes.size()) << texts;
+    EXPECT_NE(std::wstring::npos, wizard.boxes[0].find(L"err.html")) << Narrow(wizard.boxes[0]);
     EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
 }
 
@@ -594,7 +864,7 @@ TEST_F(InstallerUpdateRunTest, AWindowWithoutTheUpdatersPropertyIsIgnored)
 {
     const std::wstring other = L"C:\\Lumora 其他";
     RemoveTree(other);
-    CStandInWizard stranger(false);
+    CWatchingWizard stranger(false);
     EXPECT_EQ(0u, stranger.Run(Newer() + L" /S" + stranger.Option() + L" /D=" + other));
     EXPECT_TRUE(stranger.values.empty());
     EXPECT_TRUE(FilesOf(other) == m_newer);

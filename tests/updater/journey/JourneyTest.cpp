@@ -362,9 +362,10 @@ void UpdateJourneyTest::ExpectSetupInstalledAndMainProgramBack()
     EXPECT_TRUE(Take() == expected);
     EXPECT_FALSE(RunFolderLeft());
     std::string log = ReadWholeFile(m_program + L"setup_stub.log");
-    // Progress while the wizard shows, hidden at the end.
+    // Progress while the wizard shows; at the end it stays until the main
+    // program it gives back shows its window.
     EXPECT_NE(std::string::npos, log.find("progress 10000 visible 1")) << log;
-    EXPECT_NE(std::string::npos, log.find("progress 30000 visible 0")) << log;
+    EXPECT_NE(std::string::npos, log.find("progress 30000 visible 1")) << log;
     EXPECT_TRUE(WaitFor([]() { return !ProcessesNamed(L"lumora.exe").empty(); }));
 }
 

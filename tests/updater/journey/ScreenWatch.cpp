@@ -1,0 +1,97 @@
+#include "ScreenWatch.h"
+
+#include "TestProcesses.h"
+#include "UpdaterTestSupport.h"
+
+#include <set>
+
+namespace {
+
+const wchar_t* const kPrograms[] = { L"lumora.exe", L"lumoraupd.exe", L"LumoraSetup.exe", L"Uprelay.exe" };
+
+std::set<DWORD> ProgramIds()
+{
+    std::set<DWORD> ids;
+    for (const wchar_t* name : kPrograms) {
+        for (const RunningProcess& process : ProcessesNamed(name)) ids.insert(process.id);
+    }
+    return ids;
+}
+
+bool StandsOnItsOwn(HWND window)
+{
+    if (!IsWindowVisible(window) || IsIconic(window) || GetWindow(window, GW_OWNER)) return false;
+    RECT rect = {};
+    GetWindowRect(window, &rect);
+    return rect.right > rect.left && rect.bottom > rect.top;
+}
+
+std::string Description(HWND window, DWORD processId)
+{
+    wchar_t name[64] = {};
+    wchar_t title[64] = {};
+    GetClassNameW(window, name, 64);
+    GetWindowTextW(window, title, 64);
+    return " [process " + std::to_string(processId) + " class " + Narrow(name) + " \"" + Narrow(title) + "\"]";
+}
+
+} // namespace
+
+int CScreenWatch::CountShown(std::string* description, bool* handOver)
+{
+    const std::set<DWORD> ids = ProgramIds();
+    int shown = 0, mainWindows = 0, wizards = 0;
+    for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(window, &owner);
+        if (!ids.count(owner) || !StandsOnItsOwn(window)) continue;
+        ++shown;
+        if (GetPropW(window, L"lumora")) ++mainWindows;
+        if (GetPropW(window, L"lumoravid_UpdateDlg")) ++wizards;
+        if (description) *description += Description(window, owner);
+    }
+    if (handOver) *handOver = shown == 2 && mainWindows == 1 && wizards == 1;
+    return shown;
+}
+
+std::string CScreenWatch::Describe()
+{
+    std::string description;
+    CountShown(&description);
+    return description;
+}
+
+void CScreenWatch::Look()
+{
+    std::string description;
+    bool handOver = false;
+    int shown = CountShown(&description, &handOver);
+    // The main program's window has come; the wizard goes by itself.
+    if (m_expecting && handOver) {
+        ++m_handOverLooks;
+        shown = 1;
+    }
+    if (shown > m_mostAtOnce) m_mostAtOnce = shown;
+    if (shown > 1 && m_crowded.empty()) m_crowded = description;
+    if (!m_expecting) return;
+    const ULONGLONG now = GetTickCount64();
+    if (shown == 0) {
+        ++m_emptyLooks;
+        if (m_emptySince == 0) m_emptySince = now;
+    }
+    // An empty moment lasts from the first look that found it empty to the
+    // first that found a window again.
+    if (m_emptySince != 0 && now - m_emptySince > m_longestEmptyMs) m_longestEmptyMs = now - m_emptySince;
+    if (shown > 0) m_emptySince = 0;
+}
+
+void CScreenWatch::ExpectAWindowFromNowOn()
+{
+    m_expecting = true;
+    m_emptySince = 0;
+}
+
+void CScreenWatch::StopExpecting()
+{
+    m_expecting = false;
+}

@@ -1,0 +1,23 @@
+#include "MainProgramHandOver.h"
+
+#include "ProcessRoutines.h"
+
+namespace {
+
+// A setup may start the program through the desktop shell, which does so a
+// moment after the setup has ended.
+const DWORD kSetupStartsProgramMs = 5000;
+const DWORD kShowLimitMs = 20000;
+
+} // namespace
+
+void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard)
+{
+    auto keepWaiting = [wizard]() { return GetPropW(wizard, kUpdaterWindowProperty) != nullptr; };
+    if (WaitMainProgramWindow(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
+    EnsureMainProgramRunning(installFolder);
+    // A program that could not be started, or ended, makes no window.
+    WaitMainProgramWindow(installFolder, kShowLimitMs, [&]() {
+        return keepWaiting() && FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId;
+    });
+}
