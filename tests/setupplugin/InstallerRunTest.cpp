@@ -25,6 +25,7 @@
 #include "RemoveTree.h"
 #include "SetupDriver.h"
 #include "StandInWizard.h"
+#include "TestProcesses.h"
 
 namespace {
 
@@ -333,40 +334,6 @@ bool KeyExists(HKEY root, LPCWSTR key)
     return true;
 }
 
-// Process ids and image paths of the running processes with this file name.
-std::vector<std::pair<DWORD, std::wstring>> ProcessesNamed(LPCWSTR pstrName)
-{
-    std::vector<std::pair<DWORD, std::wstring>> found;
-    HANDLE hSnapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
-    if (hSnapshot == INVALID_HANDLE_VALUE) return found;
-    PROCESSENTRY32W entry = {};
-    entry.dwSize = sizeof(entry);
-    for (BOOL bMore = ::Process32FirstW(hSnapshot, &entry); bMore; bMore = ::Process32NextW(hSnapshot, &entry)) {
-        if (_wcsicmp(entry.szExeFile, pstrName) != 0) continue;
-        std::wstring image;
-        if (HANDLE hProcess = ::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID)) {
-            wchar_t path[MAX_PATH] = {};
-            DWORD chars = MAX_PATH;
-            if (::QueryFullProcessImageNameW(hProcess, 0, path, &chars)) image = path;
-            ::CloseHandle(hProcess);
-        }
-        found.emplace_back(entry.th32ProcessID, image);
-    }
-    ::CloseHandle(hSnapshot);
-    return found;
-}
-
-void KillAllNamed(LPCWSTR pstrName)
-{
-    for (const auto& process : ProcessesNamed(pstrName)) {
-        if (HANDLE hProcess = ::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, process.first)) {
-            ::TerminateProcess(hProcess, 1);
-            ::WaitForSingleObject(hProcess, 5000);
-            ::CloseHandle(hProcess);
-        }
-    }
-}
-
 struct TMainWindowSearch
 {
     DWORD pid;
@@ -389,9 +356,9 @@ bool MainProgramShowsFrom(const std::wstring& folder)
     const std::wstring image = folder + L"\\lumora.exe";
     return CSetupDriver::WaitUntil(
         [&image]() {
-            for (const auto& process : ProcessesNamed(L"lumora.exe")) {
-                if (_wcsicmp(process.second.c_str(), image.c_str()) != 0) continue;
-                TMainWindowSearch search = { process.first, false };
+            for (const RunningProcess& process : ProcessesNamed(L"lumora.exe")) {
+                if (_wcsicmp(process.image.c_str(), image.c_str()) != 0) continue;
+                TMainWindowSearch search = { process.id, false };
                 ::EnumWindows(&FindMainWindow, reinterpret_cast<LPARAM>(&search));
                 if (search.bFound) return true;
             }
@@ -714,7 +681,7 @@ protected:
         for (LPCWSTR pstrName : kStartedPrograms) {
             if (ProcessesNamed(pstrName).empty()) continue;
             bNoneRan = false;
-            KillAllNamed(pstrName);
+            KillProcessesNamed(pstrName);
         }
         return bNoneRan;
     }
@@ -964,7 +931,7 @@ TEST_F(InstallerRunTest, ClickedThroughEveryPageInstallsStartsAndUninstallsWithN
     // "after run" was left on: the program starts from its new folder.
     EXPECT_TRUE(MainProgramShowsFrom(Target()));
 
-    KillAllNamed(L"lumora.exe");
+    KillProcessesNamed(L"lumora.exe");
     LeaveTracesOfUse(Target());
     UninstallByClicks(Target(), L"uninstall", false);
     ExpectNothingOf(Target());
@@ -1036,7 +1003,7 @@ TEST_F(InstallerRunTest, ReinstallOverARunningProgramReplacesItsFilesAndStartsIt
     ExpectCompleteInstallation(Target());
     // The earlier process was closed, and the program runs again.
     EXPECT_TRUE(MainProgramShowsFrom(Target()));
-    for (const auto& process : ProcessesNamed(L"lumora.exe")) EXPECT_NE(process.first, before[0].first);
+    for (const RunningProcess& process : ProcessesNamed(L"lumora.exe")) EXPECT_NE(process.id, before[0].id);
 }
 
 TEST_F(InstallerRunTest, CloseAsksOnEveryPageNoKeepsGoingYesBeforeTheCopyWritesNothing)
@@ -1394,7 +1361,7 @@ TEST_F(InstallerRunTest, WmCloseEndsTheInstallerOnEveryPage)
         ::PostMessageW(driver.Window(), WM_CLOSE, 0, 0);
         EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
         ExpectCompleteInstallation(Target());
-        KillAllNamed(L"lumora.exe");
+        KillProcessesNamed(L"lumora.exe");
     }
     {
         SCOPED_TRACE("during the copy");
@@ -1833,7 +1800,7 @@ TEST_F(InstallerRunTest, UninstallThenInstallAgainUsesTheSameFolder)
     ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
     driver.Click(kFinish.x, kFinish.y);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
-    KillAllNamed(L"lumora.exe");
+    KillProcessesNamed(L"lumora.exe");
     ExpectCompleteInstallation(Target());
     ExpectEntries(Target());
     EXPECT_FALSE(Exists(Target() + L"\\Lumora"));
@@ -1925,8 +1892,9 @@ TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
     for (const std::wstring& folder : { std::wstring(kOtherFolder) + L"\\深", made, target }) {
         const std::wstring rules = CFolderRules::RulesOf(folder);
         std::printf("rules of %ls: %ls\n", folder.c_str(), rules.c_str());
-        if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe"))
+        if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe")) {
             EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
+        }
         EXPECT_FALSE(rules.empty());
     }
     EXPECT_EQ(CFolderRules::RulesOf(kOtherFolder), before);

@@ -3,6 +3,7 @@
 #include <tlhelp32.h>
 
 #include <cwchar>
+#include <set>
 
 namespace {
 
@@ -34,14 +35,47 @@ template <typename Match> std::vector<RunningProcess> ProcessesWhere(Match match
     return found;
 }
 
+void KillOne(DWORD id)
+{
+    if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, id)) {
+        TerminateProcess(process, 1);
+        WaitForSingleObject(process, kExitWaitMs);
+        CloseHandle(process);
+    }
+}
+
+// The processes whose parent is one of these.
+std::vector<DWORD> ChildrenOf(const std::set<DWORD>& parents)
+{
+    std::vector<DWORD> children;
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return children;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (parents.count(entry.th32ParentProcessID) != 0 && parents.count(entry.th32ProcessID) == 0)
+            children.push_back(entry.th32ProcessID);
+    }
+    CloseHandle(snapshot);
+    return children;
+}
+
+// A process killed while it was starting another leaves that one half made:
+// it has no file name to be found by yet, and under Wine it can hang there
+// for good, holding its program file. So what each killed process started
+// goes too, and what those started, whatever their names.
 void Kill(const std::vector<RunningProcess>& processes)
 {
-    for (const RunningProcess& running : processes) {
-        if (HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, running.id)) {
-            TerminateProcess(process, 1);
-            WaitForSingleObject(process, kExitWaitMs);
-            CloseHandle(process);
+    std::set<DWORD> killed;
+    std::vector<DWORD> next;
+    for (const RunningProcess& running : processes) next.push_back(running.id);
+    const DWORD self = GetCurrentProcessId();
+    while (!next.empty()) {
+        for (DWORD id : next) {
+            if (id == self || !killed.insert(id).second) continue;
+            KillOne(id);
         }
+        next = ChildrenOf(killed);
     }
 }
 
