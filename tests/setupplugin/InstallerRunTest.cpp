@@ -175,7 +175,13 @@ void WalkFolder(const std::wstring& folder, const std::wstring& relative,
 {
     WIN32_FIND_DATAW found = {};
     HANDLE hFind = ::FindFirstFileW((folder + L"\\" + relative + L"*").c_str(), &found);
-    if (hFind == INVALID_HANDLE_VALUE) return;
+    if (hFind == INVALID_HANDLE_VALUE) {
+        // A folder that is there but cannot be read would look empty.
+        const DWORD error = ::GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND)
+            ADD_FAILURE() << "cannot list " << testing::PrintToString(folder + L"\\" + relative) << ": error " << error;
+        return;
+    }
     do {
         std::wstring name = found.cFileName;
         if (name == L"." || name == L"..") continue;
@@ -888,8 +894,19 @@ protected:
         EXPECT_TRUE(WaitWatchingForStockWindows(
             driver, [&]() { return driver.HasExited(); }, kUninstallEndMs));
         EXPECT_NE(driver.WaitForExit(kUninstallEndMs), static_cast<DWORD>(-1)) << "the uninstaller did not end";
-        // Its own file, in use while it ran, goes once it has ended.
+        // Its own file, in use while it ran, goes once it has ended, by its
+        // last copy, which then removes the folder if it is empty: the
+        // uninstall has ended when that copy has.
         EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(folder + L"\\uninst.exe"); }, kUninstallEndMs));
+        EXPECT_TRUE(CSetupDriver::WaitUntil([]() { return UninstallerCopiesEnded(); }, kUninstallEndMs));
+    }
+
+    static bool UninstallerCopiesEnded()
+    {
+        for (LPCWSTR pstrName : { L"Un.exe", L"Un_A.exe", L"Au_.exe" }) {
+            if (!ProcessesNamed(pstrName).empty()) return false;
+        }
+        return true;
     }
 };
 

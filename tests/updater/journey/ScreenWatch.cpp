@@ -3,6 +3,7 @@
 #include "TestProcesses.h"
 #include "UpdaterTestSupport.h"
 
+#include <cwchar>
 #include <set>
 
 namespace {
@@ -26,6 +27,16 @@ bool StandsOnItsOwn(HWND window)
     return rect.right > rect.left && rect.bottom > rect.top;
 }
 
+// The wizard lets go of its property as it begins to close, before it
+// hides: its class still names it then.
+bool IsWizard(HWND window)
+{
+    if (GetPropW(window, L"lumoravid_UpdateDlg")) return true;
+    wchar_t name[16] = {};
+    GetClassNameW(window, name, 16);
+    return wcscmp(name, L"UpdateDlg") == 0;
+}
+
 std::string Description(HWND window, DWORD processId)
 {
     wchar_t name[64] = {};
@@ -47,7 +58,7 @@ int CScreenWatch::CountShown(std::string* description, bool* handOver)
         if (!ids.count(owner) || !StandsOnItsOwn(window)) continue;
         ++shown;
         if (GetPropW(window, L"lumora")) ++mainWindows;
-        if (GetPropW(window, L"lumoravid_UpdateDlg")) ++wizards;
+        if (IsWizard(window)) ++wizards;
         if (description) *description += Description(window, owner);
     }
     if (handOver) *handOver = shown == 2 && mainWindows == 1 && wizards == 1;
