@@ -1092,6 +1092,10 @@ TEST_F(InstallerRunTest, KeyboardWalksPressesAndAsksToClose)
     ExpectCompleteInstallation(Target());
     driver.PressKey(VK_RETURN);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    // "after run" stood: the program comes, through the desktop shell, after
+    // the installer has gone; awaited here, it cannot come up over the next
+    // test's window.
+    EXPECT_TRUE(MainProgramShowsFrom(Target()));
 }
 
 // The folder browser opens at the folder shown, or the nearest of it that
@@ -1817,6 +1821,7 @@ TEST_F(InstallerRunTest, UninstallThenInstallAgainUsesTheSameFolder)
     ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
     driver.Click(kFinish.x, kFinish.y);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    EXPECT_TRUE(MainProgramShowsFrom(Target()));
     KillProcessesNamed(L"lumora.exe");
     ExpectCompleteInstallation(Target());
     ExpectEntries(Target());
@@ -1890,6 +1895,7 @@ TEST_F(InstallerRunTest, AnEarlierVersionOverANewerOneAsksFirst)
     ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
     driver.Click(kFinish.x, kFinish.y);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    EXPECT_TRUE(MainProgramShowsFrom(Target()));
     ExpectCompleteInstallation(Target());
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
 }
@@ -2008,6 +2014,7 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ExpectCompleteInstallation(kOtherFolder);
     driver.PressKey(VK_RETURN);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+    EXPECT_TRUE(MainProgramShowsFrom(kOtherFolder));
     // The program started the updater, which runs from the folder: both go
     // before the uninstall, the updater perhaps only on its way when the
     // program is killed.
