@@ -903,7 +903,7 @@ protected:
 
     static bool UninstallerCopiesEnded()
     {
-        for (LPCWSTR pstrName : { L"Un.exe", L"Un_A.exe", L"Au_.exe" }) {
+        for (LPCWSTR pstrName : { L"uninst.exe", L"Un.exe", L"Un_A.exe", L"Au_.exe" }) {
             if (!ProcessesNamed(pstrName).empty()) return false;
         }
         return true;
@@ -1355,6 +1355,9 @@ TEST_F(InstallerRunTest, InstallsAndUninstallsLeaveNothingInTheTemporaryFolder)
         ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
         ASSERT_EQ(UninstallSilentlyAndWait(Target()), 0u);
         ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(Target()); }, kUninstallEndMs));
+        // The folder goes by the uninstaller's last copy, which takes its
+        // own temporary folder with it as it ends.
+        ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return UninstallerCopiesEnded(); }, kUninstallEndMs));
         ExpectNothingNewIn(temp, before, kUninstallerCopyPrefix);
     }
 }

@@ -165,9 +165,13 @@ void CSetupDriver::ClickScreen(POINT pt) const
         input.mi.dy = static_cast<LONG>((pt.y * 65535LL + screenHeight / 2) / (screenHeight - 1));
         input.mi.dwFlags = MOUSEEVENTF_ABSOLUTE;
     }
+    // The press and the release carry the point as well: under Wine the
+    // display's own pointer, still where the last click left it, can report
+    // itself after the move, and a press without a point goes where the
+    // pointer was last reported (a click meant for one link landed on another).
     inputs[0].mi.dwFlags |= MOUSEEVENTF_MOVE;
-    inputs[1].mi.dwFlags |= MOUSEEVENTF_LEFTDOWN;
-    inputs[2].mi.dwFlags |= MOUSEEVENTF_LEFTUP;
+    inputs[1].mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTDOWN;
+    inputs[2].mi.dwFlags |= MOUSEEVENTF_MOVE | MOUSEEVENTF_LEFTUP;
     // The pointer arrives first, so the control under it is hot before it is pressed.
     ::SendInput(1, inputs, sizeof(INPUT));
     WaitUntil(
