@@ -52,7 +52,20 @@ void CHelpWnd::Replace(const std::wstring& text, const std::wstring& address)
 
 bool CHelpWnd::IsEmptyNotice(const std::wstring& text)
 {
-    return text.empty() || text == L"|";
+    size_t bar = text.find(L'|');
+    if (bar == std::wstring::npos) return IsBlank(text);
+    return IsBlank(text.substr(0, bar)) && IsBlank(text.substr(bar + 1));
+}
+
+// Spaces of any script, tabs and line breaks draw nothing.
+bool CHelpWnd::IsBlank(const std::wstring& text)
+{
+    if (text.empty()) return true;
+    std::vector<WORD> types(text.size());
+    if (!::GetStringTypeW(CT_CTYPE1, text.c_str(), static_cast<int>(text.size()), types.data())) return false;
+    for (WORD type : types)
+        if (!(type & C1_SPACE)) return false;
+    return true;
 }
 
 CHelpWnd* CHelpWnd::FromWindow(HWND hWnd)

@@ -35,8 +35,8 @@ public:
     HWND Show(const std::wstring& text, const std::wstring& address);
     // Shows another notice in this popup, in its place, above other windows.
     void Replace(const std::wstring& text, const std::wstring& address);
-    // A notice with neither title nor text: no popup is shown for it, whatever
-    // its address, as nothing would say what the popup opens.
+    // A notice with neither title nor text (blanks are none): no popup is
+    // shown for it, whatever its address, as nothing would say what the popup opens.
     static bool IsEmptyNotice(const std::wstring& text);
     // The popup of a window made by Show; null for any other window.
     static CHelpWnd* FromWindow(HWND hWnd);
@@ -67,6 +67,7 @@ private:
     static constexpr const wchar_t* kClassName = L"helpwnd";
     static constexpr int kLinkFont = 3;
 
+    static bool IsBlank(const std::wstring& text);
     void SetNoticeText(const std::wstring& text);
     void MeasureTextCapacity();
     void MoveToWorkAreaCorner();

@@ -156,7 +156,8 @@ TEST_F(NoticeStackTest, AReusedPopupShowsTheNewNoticeWholeAndItsLinkOpensIt)
 TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
 {
     CNoticeStack stack(&m_target);
-    for (const wchar_t* text : { L"", L"|" }) {
+    // Blanks say nothing either: a popup of them would open an address it does not name.
+    for (const wchar_t* text : { L"", L"|", L" ", L" | ", L"\t|\r\n", L"\u3000|\u00a0" }) {
         stack.Show(text, Address(1));
         stack.Show(text, L"");
     }
@@ -166,7 +167,8 @@ TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
     // Only a title, or only a text, is a notice.
     stack.Show(L"标题|", L"");
     stack.Show(L"|正文", L"");
-    EXPECT_EQ(2u, stack.Count());
+    stack.Show(L" |x", L"");
+    EXPECT_EQ(3u, stack.Count());
 }
 
 // The work area of this display is 800 pixels high: four popups fill the
