@@ -28,6 +28,14 @@ double CBenchPaintSteps::TimeFullPaint(HWND hWnd)
     return CBenchSamples::Now() - start;
 }
 
+double CBenchPaintSteps::TimeShow(HWND hWnd)
+{
+    const double start = CBenchSamples::Now();
+    ShowWindow(hWnd, SW_SHOW);
+    GdiFlush();
+    return CBenchSamples::Now() - start;
+}
+
 double CBenchPaintSteps::TimePrintClient(HWND hWnd, HDC hDC)
 {
     const double start = CBenchSamples::Now();
@@ -103,16 +111,18 @@ LRESULT CALLBACK CBenchPaintSteps::BareWndProc(HWND hWnd, UINT uMsg, WPARAM wPar
     return 0;
 }
 
-HWND CBenchPaintSteps::CreateBareWindow(int cx, int cy, double* pFirstPaint)
+HWND CBenchPaintSteps::CreateBareWindow(int cx, int cy, double* pShow, double* pFirstPaint)
 {
     WNDCLASSW wc = {};
     wc.lpfnWndProc = BareWndProc;
     wc.hInstance = GetModuleHandleW(nullptr);
     wc.lpszClassName = L"LumoraBenchBareWnd";
     RegisterClassW(&wc);
-    HWND hWnd = CreateWindowExW(0, wc.lpszClassName, L"bare", WS_POPUP | WS_VISIBLE, 0, 0, cx, cy, nullptr, nullptr,
-                                wc.hInstance, nullptr);
-    if (hWnd != nullptr) *pFirstPaint = TimeFullPaint(hWnd);
+    HWND hWnd =
+        CreateWindowExW(0, wc.lpszClassName, L"bare", WS_POPUP, 0, 0, cx, cy, nullptr, nullptr, wc.hInstance, nullptr);
+    if (hWnd == nullptr) return nullptr;
+    *pShow = TimeShow(hWnd);
+    *pFirstPaint = TimeFullPaint(hWnd);
     return hWnd;
 }
 

@@ -18,6 +18,10 @@ public:
     static void PumpMessages();
     // The whole client invalidated and painted through WM_PAINT.
     static double TimeFullPaint(HWND hWnd);
+    // A hidden window shown: what the libraries do while a window is being shown (the
+    // tree laid out and painted ahead into the back buffer) is timed here, not in the
+    // first paint.
+    static double TimeShow(HWND hWnd);
     // The tree painted into a DIB through WM_PRINTCLIENT.
     static double TimePrintClient(HWND hWnd, HDC hDC);
     // One AlphaBlend of a whole same-size DIB: the reference unit.
@@ -43,9 +47,9 @@ public:
 
     // The platform's floor for a repaint: a plain window of the same size whose WM_PAINT
     // only fills the update rectangle with one colour.
-    // Painted once, its first WM_PAINT of the whole client timed: what any window's
-    // first paint pays (its surface, the first copy to the screen).
-    static HWND CreateBareWindow(int cx, int cy, double* pFirstPaint);
+    // Shown and painted once, its show and its first WM_PAINT of the whole client timed:
+    // what any window's first paint pays (its surface, the first copy to the screen).
+    static HWND CreateBareWindow(int cx, int cy, double* pShow, double* pFirstPaint);
     // The rectangle invalidated in the bare window and painted, from the invalidation on.
     static double TimeBarePaint(HWND hBare, const RECT& rc);
 

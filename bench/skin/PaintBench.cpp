@@ -51,8 +51,9 @@ HWND CPaintBench::CreateWindowOf(CBenchSkinWnd& wnd, DWORD dwStyle)
 bool CPaintBench::Run(int nRounds)
 {
     CBenchSkinWnd wnd(m_skinFile, m_markup);
-    HWND hWnd = CreateWindowOf(wnd, WS_POPUP | WS_VISIBLE);
+    HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
     if (hWnd == nullptr) return false;
+    m_shown = CBenchPaintSteps::TimeShow(hWnd);
     m_firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
     CBenchPaintSteps::PumpMessages();
     SaveFirstWindow(hWnd);
@@ -66,7 +67,7 @@ bool CPaintBench::Run(int nRounds)
     source.FillTranslucentPattern();
     target.Fill(0xFF808080);
     CControlUI* pButton = wnd.GetManager().FindControl(L"play7");
-    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &m_bareFirstPaint);
+    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &m_bareShown, &m_bareFirstPaint);
     CControlUI* pAway = wnd.GetManager().FindControl(L"statustext");
     if (pAway != nullptr) CBenchPaintSteps::PutPointerOver(hWnd, CentreOf(pAway));
     for (int i = 0; i < nRounds; i++) {
@@ -93,15 +94,16 @@ bool CPaintBench::Run(int nRounds)
 }
 
 // The parts of a first paint one by one, each done ahead of the paint, in a process
-// that has painted nothing yet (a first paint after them would find them done).
+// that has painted nothing yet (a first paint after them would find them done). The
+// window stays hidden until they are done: shown, it would paint its tree ahead.
 bool CPaintBench::RunFirstSteps()
 {
     CBenchSkinWnd wnd(m_skinFile, m_markup);
-    HWND hWnd = CreateWindowOf(wnd, WS_POPUP | WS_VISIBLE);
+    HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
     if (hWnd == nullptr) return false;
     SplitFirstPaint(hWnd, wnd.GetManager());
     m_firstPaint = m_firstLayout + m_firstImages + m_firstFonts + m_firstTexts + m_firstTree +
-        CBenchPaintSteps::TimeFullPaint(hWnd);
+        CBenchPaintSteps::TimeShow(hWnd) + CBenchPaintSteps::TimeFullPaint(hWnd);
     TimeFreshMemory();
     DestroyWindow(hWnd);
     CBenchPaintSteps::PumpMessages();
@@ -171,7 +173,7 @@ void CPaintBench::PrintFirstSteps() const
     printf("main library first paint, step by step (a process that has painted nothing yet):\n");
     printf("  layout %.2f ms (the root placed by the benchmark: each control invalidates its own rectangle), "
            "image decoding %.2f ms, fonts %.2f ms, texts %.2f ms, tree into a DIB %.2f ms (the stretched "
-           "copies made), then the window's WM_PAINT %.2f ms (the second paint of the tree)\n",
+           "copies made), then the window shown and its WM_PAINT %.2f ms (the second paint of the tree)\n",
            m_firstLayout * 1000.0, m_firstImages * 1000.0, m_firstFonts * 1000.0, m_firstTexts * 1000.0,
            m_firstTree * 1000.0,
            (m_firstPaint - m_firstLayout - m_firstImages - m_firstFonts - m_firstTexts - m_firstTree) * 1000.0);
@@ -182,9 +184,11 @@ void CPaintBench::PrintFirstSteps() const
 void CPaintBench::Print() const
 {
     printf("window: %dx%d, %d controls\n", kWidth, kHeight, m_nControls);
-    printf("first paint (the window's first WM_PAINT: layout, image decoding and scaling, the paint): %.2f ms\n",
-           m_firstPaint * 1000.0);
+    printf("first paint (the window's first WM_PAINT once shown): %.2f ms\n", m_firstPaint * 1000.0);
     printf("  a bare window's first WM_PAINT of the whole client: %.2f ms\n", m_bareFirstPaint * 1000.0);
+    printf("the window shown before it (the tree laid out and painted ahead into the back buffer): %.2f ms; "
+           "a bare window shown: %.2f ms\n",
+           m_shown * 1000.0, m_bareShown * 1000.0);
     PrintLine("full paint (WM_PAINT, whole client)", m_fullPaint);
     PrintLine("tree paint into a DIB (WM_PRINTCLIENT)", m_printClient);
     PrintLine("AlphaBlend of a same-size 32-bit DIB", m_alphaBlend);

@@ -37,6 +37,9 @@ private:
     int m_nControls;
     double m_firstPaint;
     double m_bareFirstPaint = 0.0;
+    // The window's show before its first paint, and a bare window's.
+    double m_shown = 0.0;
+    double m_bareShown = 0.0;
     // The first paint's parts, each done ahead of it: layout, image decoding, fonts.
     double m_firstLayout = 0.0;
     double m_firstImages = 0.0;

@@ -115,11 +115,12 @@ int main()
     UpdUI::CWindowManagerUI::SetResourcePath(PicturesFromArgs(&bFirstSteps).c_str());
     if (bFirstSteps) return RunFirstSteps();
     CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
-    HWND hWnd = wnd.Create(nullptr, L"Lumora updater skin benchmark", WS_POPUP | WS_VISIBLE, 0, 0, 0, kWidth, kHeight);
+    HWND hWnd = wnd.Create(nullptr, L"Lumora updater skin benchmark", WS_POPUP, 0, 0, 0, kWidth, kHeight);
     if (hWnd == nullptr || !wnd.IsBuilt()) {
         printf("the updater library's benchmark window could not be built (error %lu)\n", GetLastError());
         return 1;
     }
+    const double shown = CBenchPaintSteps::TimeShow(hWnd);
     const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
     CBenchPaintSteps::PumpMessages();
     {
@@ -136,8 +137,8 @@ int main()
     UpdUI::CControlUI* pButton = wnd.GetManager().FindControl(L"play7");
     UpdUI::CControlUI* pAway = wnd.GetManager().FindControl(L"statustext");
     if (pAway != nullptr) CBenchPaintSteps::PutPointerOver(hWnd, CentreOf(pAway));
-    double bareFirstPaint = 0.0;
-    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareFirstPaint);
+    double bareShown = 0.0, bareFirstPaint = 0.0;
+    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareShown, &bareFirstPaint);
     CBenchSamples fullPaint, printClient, alphaBlend, hover, hoverMove, hoverTree, barePaint;
     long long nHoverPixels = 0;
     for (int i = 0; i < kPaintRounds; i++) {
@@ -165,6 +166,9 @@ int main()
     printf("updater library window: %dx%d, %d controls, first paint %.2f ms\n", kWidth, kHeight, wnd.CountControls(),
            firstPaint * 1000.0);
     printf("updater library   a bare window's first WM_PAINT of the whole client: %.2f ms\n", bareFirstPaint * 1000.0);
+    printf("updater library window shown before it (the tree laid out and painted ahead into the back buffer): "
+           "%.2f ms; a bare window shown: %.2f ms\n",
+           shown * 1000.0, bareShown * 1000.0);
     PrintLine("full paint (WM_PAINT, whole client)", fullPaint);
     PrintLine("tree paint into a DIB (WM_PRINTCLIENT)", printClient);
     PrintLine("AlphaBlend of a same-size 32-bit DIB", alphaBlend);
