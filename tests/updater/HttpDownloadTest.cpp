@@ -2,6 +2,7 @@
 // window as the owner that records what is posted.
 #include "FileDigest.h"
 #include "HttpDownload.h"
+#include "RequestPolicy.h"
 #include "UpdaterTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -56,33 +57,6 @@ std::vector<TestServer::Answer> ExactAnswers(const std::string& path)
         if (answer.path == path) exact.push_back(answer);
     }
     return exact;
-}
-
-// The addresses of WinINet's cache entries that contain `part`.
-std::vector<std::string> CachedUrlsContaining(const std::string& part)
-{
-    std::vector<std::string> urls;
-    std::vector<char> buffer(4096);
-    DWORD size = static_cast<DWORD>(buffer.size());
-    auto entry = [&]() { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()); };
-    HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
-    if (!search && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-        buffer.resize(size);
-        search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
-    }
-    if (!search) return urls;
-    for (bool more = true; more;) {
-        if (entry()->lpszSourceUrlName && strstr(entry()->lpszSourceUrlName, part.c_str()))
-            urls.push_back(entry()->lpszSourceUrlName);
-        size = static_cast<DWORD>(buffer.size());
-        more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
-        if (!more && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
-            buffer.resize(size);
-            more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
-        }
-    }
-    FindCloseUrlCache(search);
-    return urls;
 }
 
 class HttpDownloadTest : public ::testing::Test
@@ -301,6 +275,9 @@ TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesFailsAfterOneFetchAtMost
     FileDigest shorter;
     shorter.size = 200000;
     shorter.sha256 = ToHex(Sha256Of(content.substr(0, shorter.size)));
+    FileDigest longer;
+    longer.size = 400000;
+    longer.sha256 = ToHex(Sha256Of(content + content.substr(0, 100000)));
     const size_t kProbeOnly = 1, kOneBody = 2;
     struct Case
     {
@@ -318,6 +295,7 @@ TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesFailsAfterOneFetchAtMost
         { "cut short with a length and without ranges", "?ranges=0&drop=100000", right, false, 0 },
         { "a total larger than the size", "", shorter, false, kProbeOnly },
         { "a length larger than the size", "?ranges=0", shorter, false, kProbeOnly },
+        { "a total smaller than the size", "", longer, false, kProbeOnly },
         { "longer than the size without length or ranges", "?ranges=0&nolength=1", shorter, false, kOneBody },
         { "a body without length and without end", "?endless=1", shorter, false, kOneBody },
     };
@@ -961,6 +939,52 @@ TEST_F(HttpDownloadTest, NothingIsKeptInTheInternetCache)
 
     // Entries of earlier runs name other ports.
     EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining(TestServer::Url("/files/uncached.")));
+}
+
+// Where a redirect may lead: the same host (in any case), never from TLS to
+// clear text; what a piece asks for ends at its last byte; every request
+// stays out of WinINet's cache, and an https one has TLS with nothing of the
+// certificate check left out.
+TEST(RequestPolicyRules, RedirectsRangesAndFlags)
+{
+    struct Redirect
+    {
+        UrlOrigin from, to;
+        bool followed;
+    } redirects[] = {
+        { { "127.0.0.1", false }, { "127.0.0.1", false }, true },
+        { { "update.example", false }, { "UPDATE.example", false }, true },
+        { { "127.0.0.1", false }, { "127.0.0.1", true }, true },
+        { { "127.0.0.1", true }, { "127.0.0.1", true }, true },
+        { { "127.0.0.1", true }, { "127.0.0.1", false }, false },
+        { { "127.0.0.1", false }, { "localhost", false }, false },
+        { { "127.0.0.1", true }, { "localhost", true }, false },
+        { { "update.example", true }, { "update.example.evil", true }, false },
+        { { "127.0.0.1", false }, { "", false }, false },
+    };
+    for (const Redirect& r : redirects) {
+        SCOPED_TRACE(r.from.host + (r.from.secure ? " (tls) -> " : " -> ") + r.to.host + (r.to.secure ? " (tls)" : ""));
+        EXPECT_EQ(r.followed, RequestPolicy::MayFollow(r.from, r.to));
+    }
+
+    EXPECT_EQ("0-2543367", RequestPolicy::RangeText(0, 2543368));
+    EXPECT_EQ("0-0", RequestPolicy::RangeText(0, 1));
+    EXPECT_EQ("16777216-33554431", RequestPolicy::RangeText(16777216, 33554432));
+    EXPECT_EQ("70000-", RequestPolicy::RangeText(70000, 0));
+
+    const DWORD certificateChecksLeftOut = INTERNET_FLAG_IGNORE_CERT_CN_INVALID |
+        INTERNET_FLAG_IGNORE_CERT_DATE_INVALID | INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTP |
+        INTERNET_FLAG_IGNORE_REDIRECT_TO_HTTPS;
+    for (bool secure : { false, true }) {
+        for (DWORD flags : { RequestPolicy::ProbeFlags(secure), RequestPolicy::RangeFlags(secure) }) {
+            SCOPED_TRACE(flags);
+            EXPECT_EQ(secure, (flags & INTERNET_FLAG_SECURE) != 0);
+            EXPECT_NE(0u, flags & INTERNET_FLAG_NO_CACHE_WRITE);
+            // A redirect is followed by the probe alone, under MayFollow.
+            EXPECT_NE(0u, flags & INTERNET_FLAG_NO_AUTO_REDIRECT);
+            EXPECT_EQ(0u, flags & certificateChecksLeftOut);
+        }
+    }
 }
 
 TEST(HttpDownloadProgress, PercentAddsTheStoredPartWithoutOverflow)

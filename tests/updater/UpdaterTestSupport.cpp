@@ -1,8 +1,10 @@
 #include "UpdaterTestSupport.h"
 
 #include <json/json.h>
+#include <wininet.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdlib>
 #include <fstream>
 #include <random>
@@ -150,6 +152,32 @@ std::vector<std::vector<std::string>> NginxLogLines()
         lines.push_back(fields);
     }
     return lines;
+}
+
+std::vector<std::string> CachedUrlsContaining(const std::string& part)
+{
+    std::vector<std::string> urls;
+    std::vector<char> buffer(4096);
+    DWORD size = static_cast<DWORD>(buffer.size());
+    auto entry = [&]() { return reinterpret_cast<INTERNET_CACHE_ENTRY_INFOA*>(buffer.data()); };
+    HANDLE search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+    if (!search && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+        buffer.resize(size);
+        search = FindFirstUrlCacheEntryA(nullptr, entry(), &size);
+    }
+    if (!search) return urls;
+    for (bool more = true; more;) {
+        if (entry()->lpszSourceUrlName && strstr(entry()->lpszSourceUrlName, part.c_str()))
+            urls.push_back(entry()->lpszSourceUrlName);
+        size = static_cast<DWORD>(buffer.size());
+        more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
+        if (!more && GetLastError() == ERROR_INSUFFICIENT_BUFFER) {
+            buffer.resize(size);
+            more = FindNextUrlCacheEntryA(search, entry(), &size) != FALSE;
+        }
+    }
+    FindCloseUrlCache(search);
+    return urls;
 }
 
 std::string FreshFolder(const std::string& name)

@@ -52,6 +52,9 @@ std::string TestBinary(const std::string& name);
 std::string FreshFolder(const std::string& name);
 // The names in a folder (with trailing backslash), "." and ".." left out.
 std::vector<std::string> FolderEntries(const std::string& folder);
+// The addresses of WinINet's cache entries (in the running program's Wine
+// prefix, which the updater under test shares) that contain `part`.
+std::vector<std::string> CachedUrlsContaining(const std::string& part);
 // The lines of the nginx access log the test scripts name in
 // LUMORA_TEST_NGINX_LOG, split at "|", a "-" field read as empty.
 std::vector<std::vector<std::string>> NginxLogLines();

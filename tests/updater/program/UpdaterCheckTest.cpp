@@ -117,6 +117,7 @@ protected:
         ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe",
                               (m_serverRoot + L"setup.exe").c_str(), FALSE));
         DeleteFileW((m_serverRoot + L"newupdate.ini.hang").c_str());
+        DeleteFileW((m_serverRoot + L"newupdate.ini.query").c_str());
         DeleteFileW((m_serverRoot + L"setup.exe.hang").c_str());
     }
 
@@ -291,6 +292,9 @@ TEST_F(UpdaterCheckTest, OnlyAVersionNewerThanTheInstalledOneIsOffered)
     }
     // Nothing was downloaded: the wizard only offered.
     EXPECT_EQ(std::string::npos, RequestLog().find("setup.exe"));
+    // No check left its answers in WinINet's cache (entries of earlier runs
+    // name other ports).
+    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining("127.0.0.1:" + Narrow(m_port) + "/"));
 }
 
 TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
@@ -300,6 +304,8 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
         const char* what;
         bool served;
         std::string manifest;
+        // The server's behaviour for every request of the manifest.
+        const char* query = "";
     };
     const std::string newer =
         "[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" + Encipher(ServerUrl("setup.exe")) + "\r\n" +
@@ -313,6 +319,9 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
                          SetupDigest()) },
         { "a newer setup without a signature", true, newer },
         { "a newer setup signed by another key", true, SignedWithOtherKey(newer) },
+        // The signed manifest over and over, without a length: no more than
+        // the manifest's bound is read.
+        { "a manifest without a length and without an end", true, SignedManifest(newer), "endless=1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -320,6 +329,8 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
             WriteWholeFile(m_serverRoot + L"newupdate.ini", c.manifest);
         else
             DeleteFileW((m_serverRoot + L"newupdate.ini").c_str());
+        WriteWholeFile(m_serverRoot + L"newupdate.ini.query", c.query);
+        const size_t answered = TestServer::AnswersFor("newupdate.ini").size();
         // Interactive: the error box, never the "newest" page.
         StartUpdater(L"");
         HWND box = WaitForMessageBox();
@@ -332,7 +343,18 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
         EXPECT_EQ(nullptr, WaitForWindow(nullptr, nullptr));
         EXPECT_TRUE(UpdaterEnds());
         EXPECT_FALSE(PathExists(m_program + L"cache"));
+        EXPECT_FALSE(PathExists(m_program + L"updatefile.list"));
+        // What the server handed over for both checks: the bound each, and
+        // what the sockets hold on the way.
+        std::vector<TestServer::Answer> answers;
+        ASSERT_TRUE(
+            WaitFor([&]() { return (answers = TestServer::AnswersFor("newupdate.ini")).size() >= answered + 2; },
+                    kHungRunLimitMs));
+        unsigned long long sent = 0;
+        for (size_t i = answered; i < answers.size(); ++i) sent += answers[i].body;
+        EXPECT_LT(sent, 2 * (2ull * CDownloadPublic::kMaxManifestBytes + (16ull << 20)));
     }
+    DeleteFileW((m_serverRoot + L"newupdate.ini.query").c_str());
     ExpectNextCheckWorks();
 }
 
