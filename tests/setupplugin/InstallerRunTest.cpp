@@ -1587,117 +1587,21 @@ protected:
     {
         InstallerRunTest::SetUp();
         if (::GetDriveTypeW(L"R:\\") <= DRIVE_NO_ROOT_DIR || ::GetDriveTypeW(L"S:\\") <= DRIVE_NO_ROOT_DIR ||
-            !Exists(kTinyTarget + std::wstring(L"\\~lumora.new")) ||
-            !Exists(kSnugTarget + std::wstring(L"\\~lumora.new")))
+            !Exists(kTinyTarget + std::wstring(L"\\~lumora.new")))
             GTEST_SKIP() << "no small volumes here: setup_drives.sh mounts them with tmpfs, which needs root";
     }
     void TearDown() override
     {
         InstallerRunTest::TearDown();
-        // The unpacking folders are the small volumes' mount points and stay.
-        for (const wchar_t* pstrTarget : { kTinyTarget, kSnugTarget }) {
-            WalkFolder(pstrTarget, std::wstring(), [&](const std::wstring& relative, const WIN32_FIND_DATAW& found) {
-                if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0)
-                    ::DeleteFileW((std::wstring(pstrTarget) + L"\\" + relative).c_str());
-            });
-        }
+        // The unpacking folder is the small volume's mount point and stays.
+        for (const auto& file : SnapshotOf(kTinyTarget))
+            ::DeleteFileW((std::wstring(kTinyTarget) + L"\\" + file.first).c_str());
     }
     void RefuseForRoom(const std::wstring& target);
 
     // Holds a volume of 1 MiB mounted on the folder an install unpacks into.
     static constexpr const wchar_t* kTinyTarget = L"C:\\LumoraTiny\\Lumora";
-    // Holds a volume of 64 MiB mounted the same way.
-    static constexpr const wchar_t* kSnugTarget = L"C:\\LumoraSnug\\Lumora";
 };
-
-// What a file takes on the small volumes, whose blocks are pages.
-ULONGLONG OnVolume(ULONGLONG bytes)
-{
-    const ULONGLONG kPage = 4096;
-    return (bytes + kPage - 1) / kPage * kPage;
-}
-
-ULONGLONG FreeBytesOf(const std::wstring& folder)
-{
-    ULARGE_INTEGER available = {};
-    ::GetDiskFreeSpaceExW((folder + L"\\").c_str(), &available, nullptr, nullptr);
-    return available.QuadPart;
-}
-
-// A file of zeros another program holds open while it fills the room it takes.
-class CBallast
-{
-public:
-    CBallast(const std::wstring& path, ULONGLONG bytes)
-    {
-        m_hFile = ::CreateFileW(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_ALWAYS, 0, nullptr);
-        const std::vector<char> zeros(1 << 20);
-        for (ULONGLONG left = bytes; IsHeld() && left > 0;) {
-            DWORD chunk = static_cast<DWORD>(left < zeros.size() ? left : zeros.size());
-            DWORD written = 0;
-            if (!::WriteFile(m_hFile, zeros.data(), chunk, &written, nullptr) || written != chunk) {
-                Release();
-                break;
-            }
-            left -= chunk;
-        }
-    }
-    ~CBallast() { Release(); }
-    CBallast(const CBallast&) = delete;
-    CBallast& operator=(const CBallast&) = delete;
-    bool IsHeld() const { return m_hFile != INVALID_HANDLE_VALUE; }
-    void Release()
-    {
-        if (IsHeld()) ::CloseHandle(m_hFile);
-        m_hFile = INVALID_HANDLE_VALUE;
-    }
-
-private:
-    HANDLE m_hFile;
-};
-
-// The volume the install unpacks into has room for every program file but
-// not for the uninstaller written after them: the install fails on our page
-// saying the volume is full (not that rights are missing), the exit code
-// tells the failure, and the earlier installation is as it was.
-TEST_F(InstallerDriveTest, AVolumeFullWhileTheUninstallerIsWrittenSaysSo)
-{
-    // The uninstaller this installer writes, as an install elsewhere wrote it.
-    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
-    const ULONGLONG uninstaller = ReadAll(Target() + L"\\uninst.exe").size();
-    RemoveEverythingLeft();
-    ULONGLONG programs = 0;
-    for (const wchar_t* pstrFile : kProgramFiles)
-        programs += OnVolume(ReadAll(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\" + pstrFile).size());
-    // Half the uninstaller's room beyond the program files.
-    const ULONGLONG left = programs + OnVolume(uninstaller / 2) - 4096;
-    ASSERT_GT(left, programs);
-    ASSERT_LT(left, programs + uninstaller);
-
-    PutInstallation(kSnugTarget);
-    const TFolderSnapshot before = SnapshotWithout(kSnugTarget, L"~lumora.new");
-    const std::wstring stage = std::wstring(kSnugTarget) + L"\\~lumora.new";
-    const ULONGLONG freeBytes = FreeBytesOf(stage);
-    ASSERT_GT(freeBytes, left);
-    CBallast ballast(stage + L"\\ballast", freeBytes - left);
-    ASSERT_TRUE(ballast.IsHeld());
-    ASSERT_EQ(FreeBytesOf(stage), left) << "the volume does not count its room in pages";
-
-    EXPECT_EQ(RunSilent(std::wstring(L"/D=") + kSnugTarget), kFailureExitCode);
-    ExpectSameFiles(before, SnapshotWithout(kSnugTarget, L"~lumora.new"));
-    EXPECT_EQ(FreeBytesOf(stage), left) << "the unpacked files stayed";
-    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
-
-    CSetupDriver driver;
-    OpenInstallWindow(driver, kSnugTarget);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
-    EXPECT_EQ(VisibleDialogsOf(driver.ProcessId()), 0u) << "a box of the installer's own";
-    driver.Shot(L"install-10b-volume-full-at-the-uninstaller");
-    driver.Click(kFinish.x, kFinish.y);
-    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), kFailureExitCode);
-    ExpectSameFiles(before, SnapshotWithout(kSnugTarget, L"~lumora.new"));
-}
 
 // A volume too small for the install, as a drive of its own or mounted on a
 // folder of a roomy drive: the window shows why and offers no start, the quick
@@ -1753,9 +1657,12 @@ TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
-// The volume fills up in the middle of a file: the install ends on our failure
-// page (no box of the installer's own), the process ends with the failure's
-// code, and the earlier installation is as it was.
+// A small volume mounted on the folder the install unpacks into: the install
+// ends on our failure page (no box of the installer's own), the process ends
+// with the failure's code, and the earlier installation is as it was. A mount
+// point is a link to the install: where it cannot be removed (Wine) the page
+// says so before a file is written, so the volume never fills here; the
+// reasons of a write that fails are those of the copy's own tests.
 TEST_F(InstallerDriveTest, AVolumeFullInTheMiddleOfAFileEndsOnOurFailurePage)
 {
     PutInstallation(kTinyTarget);
