@@ -36,8 +36,7 @@ const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const DWORD kInstallWaitMs = 60000;
 // The limit for an uninstall to end, its last copy included, which first has
-// to start from the temporary folder: on a loaded machine that alone took
-// more than 15 s.
+// to start from the temporary folder (a limit, not a speed to meet).
 const DWORD kUninstallEndMs = 60000;
 const DWORD kFailureExitCode = 2;
 // A silent install refused because its folder holds a newer version.
