@@ -950,6 +950,22 @@ protected:
         ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
     }
 
+    // The quick install into a folder that cannot be used: the custom page
+    // comes instead of the copy, with the reason and its start greyed; the
+    // user then closes the installer.
+    static void QuickInstallIsRefusedOnThePage(const std::wstring& folder, const wchar_t* pstrShot)
+    {
+        CSetupDriver driver;
+        OpenInstallWindow(driver, folder);
+        ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
+        ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
+        driver.Shot(pstrShot);
+        HWND hPrompt = ClickCloseForPrompt(driver);
+        ASSERT_NE(hPrompt, nullptr);
+        driver.AnswerPrompt(hPrompt, IDYES);
+        EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    }
+
     // bAsEntryNames: started as the uninstall entry and shortcut start it, from
     // its folder; else as a user double-clicks it, through a copy of itself.
     static void UninstallByClicks(const std::wstring& folder, const wchar_t* pstrShotPrefix, bool bAsEntryNames)
@@ -1423,15 +1439,7 @@ TEST_F(InstallerRunTest, AFolderWithoutAFreeChildIsRefusedAndLeftAsItWas)
     EXPECT_TRUE(ListingOf(folder) == before) << "the folder changed";
     ExpectSameFiles(files, SnapshotOf(folder));
 
-    CSetupDriver driver;
-    OpenInstallWindow(driver, folder);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
-    driver.Shot(L"install-4e-no-free-child");
-    HWND hPrompt = ClickCloseForPrompt(driver);
-    ASSERT_NE(hPrompt, nullptr);
-    driver.AnswerPrompt(hPrompt, IDYES);
-    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    QuickInstallIsRefusedOnThePage(folder, L"install-4e-no-free-child");
     EXPECT_TRUE(ListingOf(folder) == before) << "the folder changed";
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
@@ -1616,16 +1624,7 @@ TEST_F(InstallerDriveTest, NearlyFullVolumeIsRefusedByQuickCustomAndSilentInstal
 
 void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
 {
-    CSetupDriver driver;
-    OpenInstallWindow(driver, target);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    // The custom page comes instead of the copy, its start greyed.
-    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
-    driver.Shot(L"install-7-drive-full");
-    HWND hPrompt = ClickCloseForPrompt(driver);
-    ASSERT_NE(hPrompt, nullptr);
-    driver.AnswerPrompt(hPrompt, IDYES);
-    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    QuickInstallIsRefusedOnThePage(target, L"install-7-drive-full");
     EXPECT_FALSE(Exists(target));
 
     EXPECT_EQ(RunSilent(L"/D=" + target), kFailureExitCode);
@@ -1639,15 +1638,7 @@ void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
 TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
 {
     const std::wstring target = L"S:\\Lumora";
-    CSetupDriver driver;
-    OpenInstallWindow(driver, target);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
-    driver.Shot(L"install-8-read-only");
-    HWND hPrompt = ClickCloseForPrompt(driver);
-    ASSERT_NE(hPrompt, nullptr);
-    driver.AnswerPrompt(hPrompt, IDYES);
-    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    QuickInstallIsRefusedOnThePage(target, L"install-8-read-only");
     EXPECT_FALSE(Exists(target));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk"));
