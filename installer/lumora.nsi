@@ -142,7 +142,9 @@ Section "Lumora" SecMain
   IfFileExists "$INSTDIR\lumora.exe" 0 +2
   StrCpy $HadInstallation 1
   Call CheckRoom
-  StrCmp $Failure "" 0 done
+  ; A folder refused here may be nobody's but the user's: nothing in it is
+  ; touched, not even what would be this installer's work folder there.
+  StrCmp $Failure "" 0 refused
   Call StageNewFiles
   ; The current folder must not hold on to the folders removed below.
   SetOutPath "$TEMP"
@@ -170,6 +172,10 @@ done:
   StrCmp $Failure "" installed
   LumoraPlugin::UpdateFailed
   Call RemoveEmptyTarget
+  Goto failed
+refused:
+  LumoraPlugin::UpdateFailed
+failed:
   Call DescribeFailure
   DetailPrint "$Failure"
 installed:
@@ -407,7 +413,8 @@ FunctionEnd
 ; shown it as the install will use it. An update stays in the folder of the
 ; installation it replaces.
 ; It pushes "no" back when the user chose not to install there after all: the
-; page stays.
+; page stays. Else it pushes the folder the install goes to, which the user
+; may have changed to that of an earlier installation: the pages name it.
 Function TakeInstallFolder
   Pop $0
   StrCmp $UpdateRun "1" done
@@ -420,7 +427,9 @@ Function TakeInstallFolder
   Pop $0
   StrCmp $0 "yes" done
   Push "no"
+  Return
 done:
+  Push $INSTDIR
 FunctionEnd
 
 ; A silent install does not replace a newer version: it ends with its own

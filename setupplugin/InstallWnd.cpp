@@ -178,7 +178,9 @@ void CInstallWnd::OnLink(CControlUI* pSender)
 // Hands the folder to the script's function, then lets ShowWnd return so the
 // script installs. The function may still ask the user (another installation,
 // a newer version): its boxes show over the page the user chose on, and a
-// "no" pushed back keeps that page.
+// "no" pushed back keeps that page. Otherwise it pushes back the folder it
+// settled on: the earlier installation elsewhere, when the user chose to
+// replace that one, and the pages name that folder from then on.
 void CInstallWnd::StartInstall()
 {
     TPluginState& state = PluginState();
@@ -195,8 +197,11 @@ void CInstallWnd::StartInstall()
     // the installer jump to an address before its first instruction.
     if (state.extra != nullptr && state.extra->ExecuteCodeSegment != nullptr && state.scriptCallbackAddress > 0) {
         state.extra->ExecuteCodeSegment(state.scriptCallbackAddress - 1, nullptr);
-        wchar_t answer[8] = {};
-        if (!stack.IsEmpty() && stack.Pop(answer, 8) && wcscmp(answer, L"no") == 0) return;
+        wchar_t answer[kPluginPathChars] = {};
+        if (!stack.IsEmpty() && stack.Pop(answer, kPluginPathChars)) {
+            if (wcscmp(answer, L"no") == 0) return;
+            if (answer[0] != L'\0') ShowFolder(answer);
+        }
     }
     ShowPage(kPageInstalling);
     // Painted now: once the script runs, the installer's own messages keep this
@@ -235,13 +240,18 @@ void CInstallWnd::ResetCustomPage()
 // install, on the first page; its room and usability are judged afresh.
 void CInstallWnd::SetFolder(const std::wstring& folder)
 {
+    ShowFolder(folder);
+    CheckFreeSpace();
+}
+
+void CInstallWnd::ShowFolder(const std::wstring& folder)
+{
     m_pPath->SetText(folder.c_str());
     m_pPath->Invalidate();
     if (m_pQuickPath != nullptr) {
         m_pQuickPath->SetText((L"安装到：" + folder).c_str());
         m_pQuickPath->Invalidate();
     }
-    CheckFreeSpace();
 }
 
 void CInstallWnd::ChangeFolder()

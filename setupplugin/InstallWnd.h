@@ -57,6 +57,8 @@ private:
     void ResetCustomPage();
     void ChangeFolder();
     void SetFolder(const std::wstring& folder);
+    // Names the folder on the pages without judging it again.
+    void ShowFolder(const std::wstring& folder);
     void CheckFreeSpace();
     void UpdateStartButtons();
     std::wstring BrowseForFolder();

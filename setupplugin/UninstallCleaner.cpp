@@ -17,6 +17,7 @@ const wchar_t* const kWorkFolders[] = { L"~lumora.new", L"~lumora.old" };
 const wchar_t* const kProgramFolders[] = { L"skin", L"html", L"cache", L"Log", L"plugins" };
 const wchar_t kEngineStore[] = L"lumora_cookies_and_storge";
 const wchar_t kResumeSuffix[] = L".Cfg";
+const wchar_t kPartSuffix[] = L"_tmp";
 const size_t kMaxListBytes = 1 << 20;
 
 bool IsLink(DWORD attributes)
@@ -192,13 +193,18 @@ void CUninstallCleaner::RemoveCrashDumps()
     }
 }
 
-// The updater keeps a resume record "<name>.Cfg" beside each download it makes.
+// The updater keeps a resume record "<name>.Cfg" beside each download it makes,
+// which grows as "<name>_tmp" until it is whole: an interrupted download leaves
+// the record and that part.
 void CUninstallCleaner::RemoveDownloads()
 {
     for (const std::wstring& record : FilesIn(L"cache", L"*.Cfg")) {
         if (!EndsWithNoCase(record, kResumeSuffix)) continue;
         std::wstring download = record.substr(0, record.size() - wcslen(kResumeSuffix));
-        if (!download.empty()) RemoveOwnFile(L"cache\\" + download);
+        if (!download.empty()) {
+            RemoveOwnFile(L"cache\\" + download);
+            RemoveOwnFile(L"cache\\" + download + kPartSuffix);
+        }
         RemoveOwnFile(L"cache\\" + record);
     }
 }

@@ -74,6 +74,7 @@ int WINAPI CFakeExtraParameters::ExecuteCodeSegment(int address, HWND)
     if (s_current == nullptr) return 1;
     s_current->m_calls.executedAddresses.push_back(address);
     s_current->m_calls.stackTopAtExecute.push_back(s_current->m_stack.Pop());
+    if (!s_current->m_calls.scriptAnswer.empty()) s_current->m_stack.Push(s_current->m_calls.scriptAnswer);
     return 0;
 }
 

@@ -34,6 +34,9 @@ struct TFakeInstallerCalls
     std::vector<int> executedAddresses;
     // The stack's top text at the moment each script function ran.
     std::vector<std::wstring> stackTopAtExecute;
+    // What each script function pushes back, as the script's Push would
+    // (nothing when empty).
+    std::wstring scriptAnswer;
     HMODULE registeredModule = nullptr;
     NsisPluginCallback registeredCallback = nullptr;
     int registrations = 0;

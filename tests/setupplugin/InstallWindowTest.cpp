@@ -404,6 +404,53 @@ TEST_F(InstallWindowTest, StartHandsTheFolderToTheScriptAndEndsShowWnd)
     EXPECT_EQ(Tabs()->GetCurSel(), 1);
 }
 
+// The script answers with the folder it settled on (the user chose to
+// replace an earlier installation elsewhere), or "no" (the user chose not to
+// install after all): the pages name the folder the install goes to, and a
+// "no" keeps the page.
+TEST_F(InstallWindowTest, ThePagesNameTheFolderTheScriptSettledOn)
+{
+    const std::wstring earlier = L"C:\\Lumora 较早";
+    struct TCase
+    {
+        std::wstring answer;
+        int page;
+        std::wstring folder;
+    };
+    const TCase kCases[] = {
+        { L"no", 2, kDefaultFolder },
+        { earlier, 1, earlier },
+    };
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(test.answer));
+        PluginState().pluginRunFlag = 1;
+        ShowPage(2);
+        Option(L"agree")->Select(true);
+        SetPath(kDefaultFolder);
+        ASSERT_TRUE(Control(L"start")->IsEnabled());
+        s_extra->Calls().scriptAnswer = test.answer;
+        const size_t before = s_extra->Calls().executedAddresses.size();
+        const size_t entries = s_stack->Size();
+        ClickControl(L"start");
+        // A page that stays keeps the plug-in's loop running: the click is
+        // taken here instead.
+        if (test.page == 1)
+            ShowWnd(s_installer->Handle(), CFakeNsisStack::kStringSize, nullptr, s_stack->Top(), s_extra->Get());
+        else
+            PumpMessages();
+        s_extra->Calls().scriptAnswer.clear();
+        EXPECT_EQ(s_extra->Calls().executedAddresses.size(), before + 1);
+        EXPECT_EQ(s_stack->Size(), entries) << "the answer was left on the stack";
+        EXPECT_EQ(Tabs()->GetCurSel(), test.page);
+        EXPECT_EQ(TextOf(L"path"), test.folder);
+        EXPECT_EQ(TextOf(L"quickpath"), L"安装到：" + test.folder);
+    }
+    Window().ShowResult(L"");
+    EXPECT_EQ(TextOf(L"finishmsg"), L"Lumora 已安装到 " + earlier + L"。");
+    PluginState().phase = SetupPhaseChoosing;
+    ShowPage(0);
+}
+
 TEST_F(InstallWindowTest, UninstallFinInInstallModeStillLoopsUntilTheFlagClears)
 {
     ShowPage(0);

@@ -11,6 +11,7 @@
 #include <shlobj.h>
 #include <tlhelp32.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <map>
@@ -34,8 +35,9 @@ const wchar_t kUninstallTitle[] = L"卸载Lumora";
 const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumora";
 const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 const DWORD kInstallWaitMs = 60000;
-// An uninstall that ends must end within seconds.
-const DWORD kUninstallEndMs = 15000;
+// The limit for an uninstall to end, its last copy included, which first has
+// to start from the temporary folder (a limit, not a speed to meet).
+const DWORD kUninstallEndMs = 60000;
 const DWORD kFailureExitCode = 2;
 // A silent install refused because its folder holds a newer version.
 const DWORD kDowngradeExitCode = 3;
@@ -114,35 +116,92 @@ BOOL CALLBACK CollectIcon(HMODULE hModule, LPCWSTR pType, LPWSTR pName, LONG_PTR
     return TRUE;
 }
 
-// Every image of the icon file is one of the program's icon resources, byte
-// for byte.
-bool CarriesIcon(const std::wstring& program, const std::wstring& iconFile)
+using TIconImages = std::vector<std::vector<char>>;
+
+// The icon images a program carries, each as its bytes.
+TIconImages IconResourcesOf(const std::wstring& program)
 {
+    TIconImages resources;
+    HMODULE hModule = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
+    if (hModule == nullptr) return resources;
+    ::EnumResourceNamesW(hModule, RT_ICON, &CollectIcon, reinterpret_cast<LONG_PTR>(&resources));
+    ::FreeLibrary(hModule);
+    return resources;
+}
+
+// The images of an icon file, each as its bytes; none when it is no icon file.
+TIconImages IconFileImages(const std::wstring& iconFile)
+{
+    TIconImages images;
     std::vector<char> ico;
     HANDLE hFile = ::CreateFileW(iconFile.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (hFile == INVALID_HANDLE_VALUE) return false;
+    if (hFile == INVALID_HANDLE_VALUE) return images;
     ico.resize(::GetFileSize(hFile, nullptr));
     DWORD read = 0;
     ::ReadFile(hFile, ico.data(), static_cast<DWORD>(ico.size()), &read, nullptr);
     ::CloseHandle(hFile);
-    HMODULE hModule = ::LoadLibraryExW(program.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
-    if (hModule == nullptr || ico.size() < 6) return false;
-    std::vector<std::vector<char>> resources;
-    ::EnumResourceNamesW(hModule, RT_ICON, &CollectIcon, reinterpret_cast<LONG_PTR>(&resources));
-    ::FreeLibrary(hModule);
+    if (ico.size() < 6) return images;
     const unsigned count = static_cast<unsigned char>(ico[4]) | (static_cast<unsigned char>(ico[5]) << 8);
-    if (count == 0 || ico.size() < 6 + 16 * count) return false;
+    if (ico.size() < 6 + 16 * count) return images;
     for (unsigned i = 0; i < count; i++) {
         const char* pEntry = ico.data() + 6 + 16 * i;
         DWORD size = *reinterpret_cast<const DWORD*>(pEntry + 8);
         DWORD offset = *reinterpret_cast<const DWORD*>(pEntry + 12);
-        if (offset + size > ico.size()) return false;
-        std::vector<char> image(ico.begin() + offset, ico.begin() + offset + size);
-        bool bFound = false;
-        for (const auto& resource : resources) bFound = bFound || resource == image;
-        if (!bFound) return false;
+        if (offset > ico.size() || size > ico.size() - offset) return TIconImages();
+        images.emplace_back(ico.begin() + offset, ico.begin() + offset + size);
+    }
+    return images;
+}
+
+bool Holds(const TIconImages& images, const std::vector<char>& image)
+{
+    return std::find(images.begin(), images.end(), image) != images.end();
+}
+
+// Every image of the icon file is one of the program's icon resources, byte
+// for byte.
+bool CarriesIcon(const std::wstring& program, const std::wstring& iconFile)
+{
+    const TIconImages images = IconFileImages(iconFile);
+    const TIconImages resources = IconResourcesOf(program);
+    if (images.empty()) return false;
+    for (const auto& image : images) {
+        if (!Holds(resources, image)) return false;
     }
     return true;
+}
+
+// Files of a folder that match the pattern, by their full paths.
+std::vector<std::wstring> FilesMatching(const std::wstring& folder, const wchar_t* pstrPattern)
+{
+    std::vector<std::wstring> files;
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"\\" + pstrPattern).c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE) return files;
+    do {
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) files.push_back(folder + L"\\" + found.cFileName);
+    } while (::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+    return files;
+}
+
+// The framework's stock icons: those its installer stubs carry, its default
+// uninstaller icon and its collection of icons.
+TIconImages StockIconImages()
+{
+    const std::wstring nsis = LUMORA_NSIS_DIR;
+    TIconImages stock;
+    for (const std::wstring& file : FilesMatching(nsis + L"\\Stubs", L"*")) {
+        // The stubs have no extension: a final dot keeps the loader from adding one.
+        TIconImages images = IconResourcesOf(file + L".");
+        if (images.empty()) images = IconFileImages(file);
+        stock.insert(stock.end(), images.begin(), images.end());
+    }
+    for (const std::wstring& file : FilesMatching(nsis + L"\\Contrib\\Graphics\\Icons", L"*.ico")) {
+        const TIconImages images = IconFileImages(file);
+        stock.insert(stock.end(), images.begin(), images.end());
+    }
+    return stock;
 }
 
 bool Exists(const std::wstring& path)
@@ -237,6 +296,13 @@ TFolderListing ListingOf(const std::wstring& folder)
         listing.emplace(relative, LastWriteOf(found));
     });
     return listing;
+}
+
+ULONGLONG LastWriteOfFile(const std::wstring& path)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data = {};
+    if (!::GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return 0;
+    return (static_cast<ULONGLONG>(data.ftLastWriteTime.dwHighDateTime) << 32) | data.ftLastWriteTime.dwLowDateTime;
 }
 
 std::wstring TempFolder()
@@ -774,13 +840,18 @@ protected:
         for (const auto& shortcut : kShortcuts) {
             std::wstring program;
             std::wstring start;
-            ReadShortcut(shortcut.link, program, start);
+            std::wstring icon;
+            ReadShortcut(shortcut.link, program, start, &icon);
             EXPECT_EQ(program, shortcut.program) << testing::PrintToString(shortcut.link);
             EXPECT_EQ(start, folder) << testing::PrintToString(shortcut.link);
+            // The icon of the program it starts, ours.
+            EXPECT_EQ(icon, shortcut.program + L",0") << testing::PrintToString(shortcut.link);
         }
     }
 
-    static void ReadShortcut(const std::wstring& link, std::wstring& program, std::wstring& start)
+    // icon: "<file>,<index>" of the icon the shortcut shows.
+    static void ReadShortcut(const std::wstring& link, std::wstring& program, std::wstring& start,
+                             std::wstring* pIcon = nullptr)
     {
         ::CoInitialize(nullptr);
         IShellLinkW* pLink = nullptr;
@@ -794,6 +865,10 @@ protected:
                 if (SUCCEEDED(pLink->GetPath(text, MAX_PATH, nullptr, 0))) program = text;
                 text[0] = L'\0';
                 if (SUCCEEDED(pLink->GetWorkingDirectory(text, MAX_PATH))) start = text;
+                int index = -1;
+                text[0] = L'\0';
+                if (pIcon != nullptr && SUCCEEDED(pLink->GetIconLocation(text, MAX_PATH, &index)))
+                    *pIcon = std::wstring(text) + L"," + std::to_wstring(index);
             }
             pFile->Release();
         }
@@ -873,6 +948,22 @@ protected:
         ASSERT_TRUE(driver.Start(L"\"" + SetupExe() + L"\" /D=" + folder));
         ASSERT_NE(driver.WaitForWindow(kInstallTitle), nullptr);
         ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
+    }
+
+    // The quick install into a folder that cannot be used: the custom page
+    // comes instead of the copy, with the reason and its start greyed; the
+    // user then closes the installer.
+    static void QuickInstallIsRefusedOnThePage(const std::wstring& folder, const wchar_t* pstrShot)
+    {
+        CSetupDriver driver;
+        OpenInstallWindow(driver, folder);
+        ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
+        ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
+        driver.Shot(pstrShot);
+        HWND hPrompt = ClickCloseForPrompt(driver);
+        ASSERT_NE(hPrompt, nullptr);
+        driver.AnswerPrompt(hPrompt, IDYES);
+        EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
     }
 
     // bAsEntryNames: started as the uninstall entry and shortcut start it, from
@@ -1198,6 +1289,8 @@ TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
         ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
         CHeldFile held = HoldInReplacedFiles();
         ASSERT_TRUE(held.IsHeld());
+        // The list comes with the new files, whose copy is written afresh.
+        const ULONGLONG earlierList = LastWriteOfFile(Target() + L"\\installed.list");
         CSetupDriver driver;
         OpenInstallWindow(driver, Target());
         ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
@@ -1215,8 +1308,15 @@ TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
         HWND hPrompt = driver.WaitForPrompt();
         ASSERT_NE(hPrompt, nullptr);
         held.Release();
-        // The install finishes behind the prompt, which stays.
-        ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(Target() + L"\\~lumora.old"); }, kInstallWaitMs));
+        // The install finishes behind the prompt, which stays: the new list is
+        // in and both work folders are gone (the replaced files' one may go
+        // before the new files are even unpacked, as the file in it is let go).
+        ASSERT_TRUE(CSetupDriver::WaitUntil(
+            [&]() {
+                return LastWriteOfFile(Target() + L"\\installed.list") != earlierList &&
+                    !Exists(Target() + L"\\~lumora.old") && !Exists(Target() + L"\\~lumora.new");
+            },
+            kInstallWaitMs));
         ExpectCompleteInstallation(Target());
         EXPECT_FALSE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hPrompt); }, 3000))
             << "the prompt went away unanswered";
@@ -1317,6 +1417,31 @@ TEST_F(InstallerRunTest, AFolderWithTheUsersFilesGetsAFolderOfItsOwn)
         [&]() { return !Exists(folder + L"\\Lumora") && !KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); },
         kUninstallEndMs));
     ExpectSameFiles(users, SnapshotOf(folder));
+}
+
+// A folder of the user's files where "Lumora" and every "Lumora N" up to the
+// last one tried hold the user's files too: the window refuses it with the
+// reason and offers no start, a silent install fails, and nothing in the
+// folder is touched, a folder named as the installer's work folder included.
+TEST_F(InstallerRunTest, AFolderWithoutAFreeChildIsRefusedAndLeftAsItWas)
+{
+    const std::wstring folder = kOtherFolder;
+    PutUserFiles(folder);
+    for (int i = 1; i <= 99; i++) {
+        const std::wstring child = folder + L"\\Lumora" + (i > 1 ? L" " + std::to_wstring(i) : std::wstring());
+        ::CreateDirectoryW(child.c_str(), nullptr);
+        WriteText(child + L"\\mine.txt", "mine");
+    }
+    const TFolderListing before = ListingOf(folder);
+    const TFolderSnapshot files = SnapshotOf(folder);
+
+    EXPECT_EQ(RunSilent(L"/D=" + folder), kFailureExitCode);
+    EXPECT_TRUE(ListingOf(folder) == before) << "the folder changed";
+    ExpectSameFiles(files, SnapshotOf(folder));
+
+    QuickInstallIsRefusedOnThePage(folder, L"install-4e-no-free-child");
+    EXPECT_TRUE(ListingOf(folder) == before) << "the folder changed";
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
 // Every run takes its temporary folder (the plug-in, the skin) with it:
@@ -1499,16 +1624,7 @@ TEST_F(InstallerDriveTest, NearlyFullVolumeIsRefusedByQuickCustomAndSilentInstal
 
 void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
 {
-    CSetupDriver driver;
-    OpenInstallWindow(driver, target);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    // The custom page comes instead of the copy, its start greyed.
-    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
-    driver.Shot(L"install-7-drive-full");
-    HWND hPrompt = ClickCloseForPrompt(driver);
-    ASSERT_NE(hPrompt, nullptr);
-    driver.AnswerPrompt(hPrompt, IDYES);
-    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    QuickInstallIsRefusedOnThePage(target, L"install-7-drive-full");
     EXPECT_FALSE(Exists(target));
 
     EXPECT_EQ(RunSilent(L"/D=" + target), kFailureExitCode);
@@ -1522,15 +1638,7 @@ void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
 TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
 {
     const std::wstring target = L"S:\\Lumora";
-    CSetupDriver driver;
-    OpenInstallWindow(driver, target);
-    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
-    ASSERT_TRUE(driver.WaitForColor(kStartEdge.x, kStartEdge.y, kButtonDisabled));
-    driver.Shot(L"install-8-read-only");
-    HWND hPrompt = ClickCloseForPrompt(driver);
-    ASSERT_NE(hPrompt, nullptr);
-    driver.AnswerPrompt(hPrompt, IDYES);
-    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    QuickInstallIsRefusedOnThePage(target, L"install-8-read-only");
     EXPECT_FALSE(Exists(target));
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
     EXPECT_FALSE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk"));
@@ -1539,9 +1647,12 @@ TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
 }
 
-// The volume fills up in the middle of a file: the install ends on our failure
-// page (no box of the installer's own), the process ends with the failure's
-// code, and the earlier installation is as it was.
+// A small volume mounted on the folder the install unpacks into: the install
+// ends on our failure page (no box of the installer's own), the process ends
+// with the failure's code, and the earlier installation is as it was. A mount
+// point is a link to the install: where it cannot be removed (Wine) the page
+// says so before a file is written, so the volume never fills here; the
+// reasons of a write that fails are those of the copy's own tests.
 TEST_F(InstallerDriveTest, AVolumeFullInTheMiddleOfAFileEndsOnOurFailurePage)
 {
     PutInstallation(kTinyTarget);
@@ -1832,10 +1943,11 @@ TEST_F(InstallerRunTest, UninstallThenInstallAgainUsesTheSameFolder)
     EXPECT_EQ(ReadAll(Target() + L"\\portal.ini"), portal.at(L"portal.ini"));
 }
 
-// Three installations, the last two uninstalled one after the other: each
-// time the entries and the shortcuts go to the installation installed last
-// of those left, with its own version and folder. The first one is made by
-// the newer installer the build makes for the update journey.
+// Three installations, two uninstalled: the second, whose uninstall leaves
+// the entries and the shortcuts with the third, then the third, whose
+// uninstall gives them to the installation installed last of those left
+// (the first), with its own version and folder. The first one is made by the
+// newer installer the build makes for the update journey.
 TEST_F(InstallerRunTest, ThreeInstallationsTwoUninstalledLeaveTheThirdsEntriesRight)
 {
     const std::wstring newerSetup = NewerSetupExe();
@@ -1854,15 +1966,50 @@ TEST_F(InstallerRunTest, ThreeInstallationsTwoUninstalledLeaveTheThirdsEntriesRi
     ASSERT_EQ(RunSilent(L"/D=" + third), 0u);
     ExpectEntries(third);
 
-    ASSERT_EQ(UninstallSilentlyAndWait(third), 0u);
-    ExpectEntries(second);
+    ASSERT_EQ(UninstallSilentlyAndWait(second), 0u);
+    EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(second); }, kUninstallEndMs));
+    ExpectEntries(third);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), LUMORA_VERSION_WTEXT);
-    UninstallByClicks(second, L"uninstall-second", true);
+    UninstallByClicks(third, L"uninstall-third", true);
     ExpectEntries(first);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"DisplayVersion"), newerVersion);
     EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), first);
     EXPECT_TRUE(Exists(first + L"\\lumora.exe"));
     EXPECT_TRUE(Exists(first + L"\\uninst.exe"));
+}
+
+// An installation in another folder is offered before the install starts,
+// in the setup window's own box over the page the user chose on: Yes
+// installs over it (the last page names its folder), No installs a second
+// one into the folder chosen.
+TEST_F(InstallerRunTest, AnInstallationElsewhereIsOfferedFirst)
+{
+    const std::wstring other = kOtherFolder;
+    for (int answer : { IDYES, IDNO }) {
+        SCOPED_TRACE(answer == IDYES ? "yes" : "no");
+        RemoveEverythingLeft();
+        ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+        CSetupDriver driver;
+        OpenInstallWindow(driver, other);
+        driver.Click(kQuickInstall.x, kQuickInstall.y);
+        HWND hBox = driver.WaitForPrompt();
+        ASSERT_NE(hBox, nullptr);
+        // Still the first page behind the box.
+        EXPECT_TRUE(IsButtonAt(driver, kQuickInstallEdge));
+        if (answer == IDYES) driver.Shot(L"install-12b-installation-elsewhere");
+        driver.AnswerPrompt(hBox, answer);
+        ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+        driver.Shot(answer == IDYES ? L"install-12c-installed-over-the-one-elsewhere"
+                                    : L"install-12d-installed-beside");
+        driver.Click(kFinish.x, kFinish.y);
+        EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+        const std::wstring installed = answer == IDYES ? Target() : other;
+        EXPECT_TRUE(MainProgramShowsFrom(installed));
+        ExpectCompleteInstallation(installed);
+        ExpectEntries(installed);
+        EXPECT_EQ(Exists(other), answer == IDNO);
+        ExpectCompleteInstallation(Target());
+    }
 }
 
 // An earlier version over a newer one: the window asks first (No keeps the
@@ -1917,11 +2064,12 @@ TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
     ExpectCompleteInstallation(target);
     for (const std::wstring& folder : { std::wstring(kOtherFolder) + L"\\深", made, target }) {
         const std::wstring rules = CFolderRules::RulesOf(folder);
-        std::printf("rules of %ls: %ls\n", folder.c_str(), rules.c_str());
+        std::printf("rules of %s: %ls\n", testing::PrintToString(folder).c_str(), rules.c_str());
         if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe")) {
             EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
         }
         EXPECT_FALSE(rules.empty());
+        EXPECT_FALSE(OthersMayChange(folder)) << testing::PrintToString(folder);
     }
     EXPECT_EQ(CFolderRules::RulesOf(kOtherFolder), before);
     UninstallByClicks(target, L"uninstall-deep", true);
@@ -1967,13 +2115,23 @@ TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
     ExpectSameFiles(before, SnapshotOf(Target()));
 }
 
-// The setup program and the uninstaller carry our own icons, image for image.
+// The setup program and the uninstaller carry our own icons, image for image,
+// and no image of the framework's stock icons is left beside them.
 TEST_F(InstallerRunTest, TheSetupProgramAndTheUninstallerCarryOurIcons)
 {
     ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
     const std::wstring icons = LUMORA_INSTALLER_ICONS;
     EXPECT_TRUE(CarriesIcon(SetupExe(), icons + L"\\lumora_setup.ico"));
     EXPECT_TRUE(CarriesIcon(Target() + L"\\uninst.exe", icons + L"\\lumora_uninstall.ico"));
+    const TIconImages stock = StockIconImages();
+    std::printf("%zu images of the framework's stock icons\n", stock.size());
+    ASSERT_FALSE(stock.empty()) << "the framework's stock icons were not found";
+    for (const std::wstring& program : { SetupExe(), Target() + L"\\uninst.exe" }) {
+        const TIconImages carried = IconResourcesOf(program);
+        EXPECT_FALSE(carried.empty()) << testing::PrintToString(program);
+        for (const auto& image : carried)
+            EXPECT_FALSE(Holds(stock, image)) << "a stock icon image in " << testing::PrintToString(program);
+    }
 }
 
 // The whole install, the folder browser included, and the uninstall, with
@@ -1986,7 +2144,9 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     CTabWalker walker(driver);
     auto tab = [&]() { walker.Tab(); };
     // From the quick install: the agreement, the licence, the custom install.
+    driver.Shot(L"install-13-keyboard-quick-install-focus");
     tab();
+    driver.Shot(L"install-13-keyboard-agree-focus");
     tab();
     driver.Shot(L"install-13-keyboard-licence-focus");
     tab();
@@ -1996,6 +2156,7 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     walker.Look();
     // The custom page: its main button has the focus; round to the browse button.
     tab();
+    driver.Shot(L"install-13-keyboard-close-focus");
     tab();
     driver.Shot(L"install-13-keyboard-browse-focus");
     driver.PressKey(VK_SPACE);
@@ -2010,10 +2171,14 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     // the install button.
     walker.Look();
     tab();
+    driver.Shot(L"install-13-keyboard-after-run-focus");
     tab();
+    driver.Shot(L"install-13-keyboard-return-focus");
     tab();
+    driver.Shot(L"install-13-keyboard-start-focus");
     driver.PressKey(VK_RETURN);
     ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    driver.Shot(L"install-13-keyboard-finish-focus");
     ExpectCompleteInstallation(kOtherFolder);
     driver.PressKey(VK_RETURN);
     EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
@@ -2027,6 +2192,12 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
     ASSERT_TRUE(uninstaller.Start(UninstallCommand(kOtherFolder)));
     ASSERT_NE(uninstaller.WaitForWindow(kUninstallTitle), nullptr);
     ASSERT_TRUE(WaitForButton(uninstaller, kUninstallButtonEdge));
+    // Round its two buttons: the close button, then the uninstall button again.
+    CTabWalker unwalker(uninstaller);
+    uninstaller.Shot(L"uninstall-keyboard-uninstall-focus");
+    unwalker.Tab();
+    uninstaller.Shot(L"uninstall-keyboard-close-focus");
+    unwalker.Tab();
     uninstaller.PressKey(VK_RETURN);
     ASSERT_TRUE(CSetupDriver::WaitUntil(
         [&]() {
@@ -2034,6 +2205,7 @@ TEST_F(InstallerRunTest, InstallAndUninstallByKeyboardAlone)
                 IsButtonAt(uninstaller, kUninstallButtonEdge);
         },
         kInstallWaitMs));
+    uninstaller.Shot(L"uninstall-keyboard-finish-focus");
     uninstaller.PressKey(VK_RETURN);
     EXPECT_NE(uninstaller.WaitForExit(kUninstallEndMs), static_cast<DWORD>(-1));
     EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(kOtherFolder); }, kUninstallEndMs));

@@ -310,21 +310,21 @@ TEST_F(OwnFilesTest, UninstallRemovesOnlyWhatIsOurs)
         L"Log\\2026-01-01 000000.dmp",
         L"cache\\setup.exe",
         L"cache\\setup.exe.Cfg",
+        L"updstate.ini",
+        // An interrupted download: its record and the part it had.
+        L"cache\\patch.zip.Cfg",
+        L"cache\\patch.zip_tmp",
         L"lumora_cookies_and_storge\\Local Storage\\leveldb",
         L"~lumora.new\\skin\\skin.sk",
         L"~lumora.old\\lumora.exe",
     };
     for (const std::wstring& file : programMade) Put(folder + L"\\" + file, "ours");
     const std::map<std::wstring, std::string> users = {
-        { L"notes.txt", "my notes" },
-        { L"Log\\diary.txt", "dear diary" },
-        { L"cache\\keep.txt", "keep" },
-        { L"plugins\\myplugin.txt", "plug" },
-        { L"html\\index.html", "<p>mine</p>" },
-        { L"skin\\myskin.txt", "skin" },
-        { L"Log\\old.dmp", "not a dump of ours" },
-        { L"~lumora.old\\photo.jpg", "photo" },
-        { L"extra\\mine.txt", "also mine" },
+        { L"notes.txt", "my notes" },           { L"Log\\diary.txt", "dear diary" },
+        { L"cache\\keep.txt", "keep" },         { L"cache\\video.mp4_tmp", "no record of the updater's names it" },
+        { L"plugins\\myplugin.txt", "plug" },   { L"html\\index.html", "<p>mine</p>" },
+        { L"skin\\myskin.txt", "skin" },        { L"Log\\old.dmp", "not a dump of ours" },
+        { L"~lumora.old\\photo.jpg", "photo" }, { L"extra\\mine.txt", "also mine" },
     };
     for (const auto& file : users) Put(folder + L"\\" + file.first, file.second);
     // The list names only files inside the folder: a line that points outside is ignored.
@@ -531,33 +531,6 @@ TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
     CUninstallCleaner::RemoveTree(work);
     EXPECT_FALSE(Exists(work));
     RemoveTree(outside);
-}
-
-// Whether any rule of the folder lets someone other than the system, the
-// administrators or the folder's owner change it.
-bool OthersMayChange(const std::wstring& folder)
-{
-    PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    PACL pDacl = nullptr;
-    PSID pOwner = nullptr;
-    if (::GetNamedSecurityInfoW(folder.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION | OWNER_SECURITY_INFORMATION,
-                                &pOwner, nullptr, &pDacl, nullptr, &pDescriptor) != ERROR_SUCCESS)
-        return true;
-    const DWORD kChanging = FILE_WRITE_DATA | FILE_APPEND_DATA | FILE_DELETE_CHILD | DELETE | WRITE_DAC | WRITE_OWNER |
-        GENERIC_WRITE | GENERIC_ALL;
-    bool bOthers = pDacl == nullptr;
-    for (DWORD i = 0; pDacl != nullptr && i < pDacl->AceCount; i++) {
-        ACCESS_ALLOWED_ACE* pAce = nullptr;
-        if (!::GetAce(pDacl, i, reinterpret_cast<void**>(&pAce)) || pAce->Header.AceType != ACCESS_ALLOWED_ACE_TYPE)
-            continue;
-        PSID pSid = &pAce->SidStart;
-        if ((pAce->Mask & kChanging) == 0 || ::IsWellKnownSid(pSid, WinLocalSystemSid) ||
-            ::IsWellKnownSid(pSid, WinBuiltinAdministratorsSid) || (pOwner != nullptr && ::EqualSid(pSid, pOwner)))
-            continue;
-        bOthers = true;
-    }
-    ::LocalFree(pDescriptor);
-    return bOthers;
 }
 
 // Every folder made for a deep target gets the rules of Program Files, read

@@ -90,8 +90,14 @@ bool CSetupDriver::Start(const std::wstring& commandLine)
 {
     Release();
     std::wstring line = commandLine;
+    // No standard handles, as a program started from the desktop has: under
+    // Wine a child otherwise takes over the values of this process's, which
+    // a program further down may have reused for a file of its own (the
+    // uninstaller's last copy got a handle to the uninstaller's file as its
+    // input, so it could never remove that file).
     STARTUPINFOW si = {};
     si.cb = sizeof(si);
+    si.dwFlags = STARTF_USESTDHANDLES;
     PROCESS_INFORMATION pi = {};
     if (!::CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
     ::CloseHandle(pi.hThread);
