@@ -86,13 +86,14 @@ std::vector<RunningProcess> ProcessJob::Running() const
     }
 }
 
-std::vector<RunningProcess> ProcessJob::WaitUntilOnly(const std::function<bool(const RunningProcess&)>& kept,
-                                                      DWORD limitMs) const
+std::vector<RunningProcess> ProcessJob::StillRunningBesides(const std::function<bool(const RunningProcess&)>& kept,
+                                                            DWORD limitMs) const
 {
     const ULONGLONG deadline = GetTickCount64() + limitMs;
     for (;;) {
-        std::vector<RunningProcess> running = Running();
-        if (std::all_of(running.begin(), running.end(), kept) || GetTickCount64() >= deadline) return running;
+        std::vector<RunningProcess> others = Running();
+        others.erase(std::remove_if(others.begin(), others.end(), kept), others.end());
+        if (others.empty() || GetTickCount64() >= deadline) return others;
         Sleep(kPollMs);
     }
 }
@@ -101,7 +102,7 @@ bool ProcessJob::EndAll(DWORD limitMs)
 {
     if (!m_job) return true;
     TerminateJobObject(m_job, 1);
-    return WaitUntilOnly([](const RunningProcess&) { return false; }, limitMs).empty();
+    return StillRunningBesides([](const RunningProcess&) { return false; }, limitMs).empty();
 }
 
 std::string ProcessJob::Described(const std::vector<RunningProcess>& processes)

@@ -27,11 +27,10 @@ public:
     bool Start(const std::wstring& commandLine, const std::wstring& folder, PROCESS_INFORMATION& process);
     // The processes of the job that still run.
     std::vector<RunningProcess> Running() const;
-    // Waits until every process still running is one `kept` accepts; the
-    // others are given until the limit to end by themselves. What still runs
-    // then, `kept` or not, is handed back.
-    std::vector<RunningProcess> WaitUntilOnly(const std::function<bool(const RunningProcess&)>& kept,
-                                              DWORD limitMs) const;
+    // Gives the processes `kept` does not accept until the limit to end by
+    // themselves, and hands back those that still run then.
+    std::vector<RunningProcess> StillRunningBesides(const std::function<bool(const RunningProcess&)>& kept,
+                                                    DWORD limitMs) const;
     // Ends every process of the job and waits until they are gone; false when
     // one is still there at the limit.
     bool EndAll(DWORD limitMs = 10000);

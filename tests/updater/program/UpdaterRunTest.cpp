@@ -5,7 +5,6 @@
 #include "TestProcesses.h"
 #include "UpdaterTestSupport.h"
 
-#include <algorithm>
 #include <cstdio>
 
 const DWORD UpdaterRunTest::kRunLimitMs;
@@ -98,11 +97,8 @@ bool UpdaterRunTest::IsMainProgram(const RunningProcess& process) const
 
 void UpdaterRunTest::EndWhatTheTestCaused()
 {
-    std::vector<RunningProcess> left = m_started.WaitUntilOnly(
+    const std::vector<RunningProcess> left = m_started.StillRunningBesides(
         [this](const RunningProcess& process) { return IsMainProgram(process); }, kLeftoverEndMs);
-    left.erase(std::remove_if(left.begin(), left.end(),
-                              [this](const RunningProcess& process) { return IsMainProgram(process); }),
-               left.end());
     EXPECT_TRUE(left.empty()) << "still running at the test's end: " << ProcessJob::Described(left);
     EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
 }
