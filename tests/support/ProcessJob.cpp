@@ -6,17 +6,6 @@ namespace {
 
 const DWORD kPollMs = 20;
 
-std::wstring ImageOf(DWORD id)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    if (!process) return std::wstring();
-    wchar_t path[MAX_PATH] = {};
-    DWORD chars = MAX_PATH;
-    std::wstring image = QueryFullProcessImageNameW(process, 0, path, &chars) ? path : L"";
-    CloseHandle(process);
-    return image;
-}
-
 std::string Narrowed(const std::wstring& text)
 {
     int size =
@@ -80,7 +69,7 @@ std::vector<RunningProcess> ProcessJob::Running() const
         if (list->NumberOfProcessIdsInList < list->NumberOfAssignedProcesses) continue;
         for (DWORD i = 0; i < list->NumberOfProcessIdsInList; ++i) {
             const DWORD id = static_cast<DWORD>(list->ProcessIdList[i]);
-            running.push_back({ id, ImageOf(id) });
+            running.push_back({ id, ProcessImage(id) });
         }
         return running;
     }

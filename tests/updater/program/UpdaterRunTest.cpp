@@ -103,6 +103,14 @@ void UpdaterRunTest::EndWhatTheTestCaused()
     EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
 }
 
+bool UpdaterRunTest::AnotherMainProgramRuns() const
+{
+    for (const RunningProcess& process : m_started.Running()) {
+        if (IsMainProgram(process) && process.id != m_mainStub.dwProcessId) return true;
+    }
+    return false;
+}
+
 std::string UpdaterRunTest::UpdaterState() const
 {
     if (!m_updater.hProcess) return "no updater was started";

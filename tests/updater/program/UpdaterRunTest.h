@@ -37,6 +37,9 @@ protected:
     void TearDown() override;
 
     static void EndProcess(PROCESS_INFORMATION& process);
+    // A main program other than the test's own runs from the program folder:
+    // one the run started again, wherever from it was started.
+    bool AnotherMainProgramRuns() const;
     // What the updater's process came to, for a failure's message.
     std::string UpdaterState() const;
     std::string ServerUrl(const std::string& name) const;

@@ -315,6 +315,9 @@ TEST_F(UpdaterWizardTest, ForcedInstallStartsTheSetupWithTheWizardHandleThenClea
     SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // "是": restart now
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_NE(std::string::npos, MainLog().find(kQuitRequestLine));
+    // The main program it closed runs again, started by the run's end.
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program was not closed";
+    EXPECT_TRUE(AnotherMainProgramRuns());
     // A bare setup name: the parameters begin with the blank.
     std::string log = SetupLog();
     EXPECT_NE(std::string::npos, log.find(" /updateDlg=" + std::to_string(reinterpret_cast<LONG_PTR>(wizard)) + "]"))
