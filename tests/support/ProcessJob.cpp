@@ -1,6 +1,7 @@
 #include "ProcessJob.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -36,13 +37,26 @@ ProcessJob::~ProcessJob()
 
 bool ProcessJob::Start(const std::wstring& commandLine, const std::wstring& folder, PROCESS_INFORMATION& process)
 {
-    if (!m_job) return false;
+    m_startFailure.clear();
+    if (!m_job) {
+        m_startFailure = "no job object";
+        return false;
+    }
     std::wstring line = commandLine;
     STARTUPINFOW startup = { sizeof(startup) };
     if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_SUSPENDED, nullptr,
-                        folder.empty() ? nullptr : folder.c_str(), &startup, &process))
+                        folder.empty() ? nullptr : folder.c_str(), &startup, &process)) {
+        m_startFailure = "CreateProcessW failed with error " + std::to_string(GetLastError());
         return false;
+    }
     if (!AssignProcessToJobObject(m_job, process.hProcess)) {
+        const DWORD error = GetLastError();
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        char text[128];
+        snprintf(text, sizeof(text), "the process could not join the job (error %lu, its exit code %#lx)",
+                 static_cast<unsigned long>(error), static_cast<unsigned long>(code));
+        m_startFailure = text;
         TerminateProcess(process.hProcess, 1);
         WaitForSingleObject(process.hProcess, 5000);
         CloseHandle(process.hThread);

@@ -25,6 +25,8 @@ public:
     // CreateProcessW in `folder` (empty: the test's own), the process put into
     // the job before it runs a single instruction.
     bool Start(const std::wstring& commandLine, const std::wstring& folder, PROCESS_INFORMATION& process);
+    // Why the last Start failed, for a failure's message.
+    const std::string& StartFailure() const { return m_startFailure; }
     // The processes of the job that still run.
     std::vector<RunningProcess> Running() const;
     // Gives the processes `kept` does not accept until the limit to end by
@@ -40,4 +42,5 @@ public:
 
 private:
     HANDLE m_job = nullptr;
+    std::string m_startFailure;
 };

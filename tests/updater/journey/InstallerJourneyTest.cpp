@@ -362,7 +362,7 @@ protected:
     {
         std::wstring folder = kTarget;
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(m_started.Start(L"\"" + folder + L"\\lumora.exe\"", folder, process));
+        ASSERT_TRUE(m_started.Start(L"\"" + folder + L"\\lumora.exe\"", folder, process)) << m_started.StartFailure();
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }

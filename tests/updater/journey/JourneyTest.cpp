@@ -208,7 +208,7 @@ protected:
         PROCESS_INFORMATION process = {};
         const bool started = m_started.Start(L"\"" + m_program + L"lumora.exe\"", m_program, process);
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", nullptr);
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(started) << m_started.StartFailure();
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -421,7 +421,8 @@ TEST_F(UpdateJourneyTest, InteractiveRunStartedByHandInstallsTheSignedUpdate)
     Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumoraupd.exe\"", m_program, process));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumoraupd.exe\"", m_program, process))
+        << m_started.StartFailure();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // The interactive wizard shows from its first page on. The new-version

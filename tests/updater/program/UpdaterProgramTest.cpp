@@ -444,7 +444,7 @@ TEST_F(UpdaterProgramTest, ARunStartedWhileTheFirstHandsOverToItsCopyEndsAtOnce)
     PROCESS_INFORMATION first = {};
     const bool started = m_started.Start(L"\"" + program + L"lumoraupd.exe\" S A", std::wstring(), first);
     SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(started) << m_started.StartFailure();
     CloseHandle(first.hThread);
     bool paused = false;
     for (int i = 0; i < 300 && !(paused = GetFileAttributesW(note.c_str()) != INVALID_FILE_ATTRIBUTES); ++i) Sleep(100);

@@ -147,7 +147,8 @@ void UpdaterRunTest::StartUpdater(const std::wstring& arguments)
         ASSERT_TRUE(WriteRunConfig(m_runFolder, m_program));
     }
     EndProcess(m_updater);
-    ASSERT_TRUE(m_started.Start(L"\"" + m_runFolder + L"lumoraupd.exe\" " + arguments, m_runFolder, m_updater));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_runFolder + L"lumoraupd.exe\" " + arguments, m_runFolder, m_updater))
+        << m_started.StartFailure();
 }
 
 bool UpdaterRunTest::UpdaterEnds(DWORD limitMs)
@@ -157,7 +158,8 @@ bool UpdaterRunTest::UpdaterEnds(DWORD limitMs)
 
 void UpdaterRunTest::LaunchMainStub()
 {
-    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumora.exe\"", m_program, m_mainStub));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumora.exe\"", m_program, m_mainStub))
+        << m_started.StartFailure();
     HWND found = nullptr;
     for (int i = 0; i < 200 && !found; ++i) {
         Sleep(50);
