@@ -9,17 +9,6 @@ namespace {
 
 const DWORD kExitWaitMs = 5000;
 
-std::wstring ImageOf(DWORD id)
-{
-    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
-    if (!process) return std::wstring();
-    wchar_t path[MAX_PATH] = {};
-    DWORD chars = MAX_PATH;
-    std::wstring image = QueryFullProcessImageNameW(process, 0, path, &chars) ? path : L"";
-    CloseHandle(process);
-    return image;
-}
-
 template <typename Match> std::vector<RunningProcess> ProcessesWhere(Match match)
 {
     std::vector<RunningProcess> found;
@@ -28,7 +17,7 @@ template <typename Match> std::vector<RunningProcess> ProcessesWhere(Match match
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        RunningProcess process = { entry.th32ProcessID, ImageOf(entry.th32ProcessID) };
+        RunningProcess process = { entry.th32ProcessID, ProcessImage(entry.th32ProcessID) };
         if (match(entry.szExeFile, process.image)) found.push_back(process);
     }
     CloseHandle(snapshot);
@@ -80,6 +69,17 @@ void Kill(const std::vector<RunningProcess>& processes)
 }
 
 } // namespace
+
+std::wstring ProcessImage(DWORD id)
+{
+    HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id);
+    if (!process) return std::wstring();
+    wchar_t path[MAX_PATH] = {};
+    DWORD chars = MAX_PATH;
+    std::wstring image = QueryFullProcessImageNameW(process, 0, path, &chars) ? path : L"";
+    CloseHandle(process);
+    return image;
+}
 
 std::vector<RunningProcess> ProcessesNamed(const wchar_t* name)
 {

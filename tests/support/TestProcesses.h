@@ -14,6 +14,9 @@ struct RunningProcess
     std::wstring image; // full path; empty when the process could not be opened
 };
 
+// The full path of the program a process runs; empty when it cannot be opened.
+std::wstring ProcessImage(DWORD id);
+
 // The running processes with this file name, letter case ignored.
 std::vector<RunningProcess> ProcessesNamed(const wchar_t* name);
 

@@ -7,6 +7,7 @@
 // from the same folder. All along the user sees one window at a time, and
 // never none.
 #include "AppDirectory.h"
+#include "ProcessJob.h"
 #include "ProcessRoutines.h"
 #include "ScreenWatch.h"
 #include "SetupDriver.h"
@@ -299,6 +300,9 @@ protected:
     void TearDown() override
     {
         StopEverything();
+        // What the programs started under other names, or that had no name yet
+        // when its starter was killed, ends with the test as well.
+        EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
         RemoveInstallation();
     }
 
@@ -357,11 +361,8 @@ protected:
     void StartLumora()
     {
         std::wstring folder = kTarget;
-        std::wstring line = L"\"" + folder + L"\\lumora.exe\"";
-        STARTUPINFOW startup = { sizeof(startup) };
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(
-            CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, folder.c_str(), &startup, &process));
+        ASSERT_TRUE(m_started.Start(L"\"" + folder + L"\\lumora.exe\"", folder, process)) << m_started.StartFailure();
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -523,6 +524,8 @@ protected:
     bool m_errorShown = false;
     ULONGLONG m_clicked = 0;
     Names m_folderBefore, m_tempBefore;
+    // The main programs the test starts, and all they start in turn.
+    ProcessJob m_started;
 };
 
 struct TJourneyKind

@@ -5,6 +5,7 @@
 // must then bring the folder to version 2 byte for byte, with no record and
 // no temporary folder left.
 #include "AppDirectory.h"
+#include "ProcessJob.h"
 #include "ProcessRoutines.h"
 #include "SelfRelocation.h"
 #include "StringCipher.h"
@@ -84,6 +85,9 @@ protected:
     void TearDown() override
     {
         StopEverything();
+        // What the journey's programs started under other names, or that had
+        // no name yet when its starter was killed, ends with the test as well.
+        EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", nullptr);
         DeleteFileW(m_killNote.c_str());
     }
@@ -201,13 +205,10 @@ protected:
     void StartLumora(const wchar_t* killAt)
     {
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", killAt);
-        std::wstring line = L"\"" + m_program + L"lumora.exe\"";
-        STARTUPINFOW startup = { sizeof(startup) };
         PROCESS_INFORMATION process = {};
-        BOOL started = CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_program.c_str(),
-                                      &startup, &process);
+        const bool started = m_started.Start(L"\"" + m_program + L"lumora.exe\"", m_program, process);
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", nullptr);
-        ASSERT_TRUE(started);
+        ASSERT_TRUE(started) << m_started.StartFailure();
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
@@ -290,6 +291,8 @@ protected:
     std::unique_ptr<TestProgramFolder> m_folder;
     Snapshot m_version1, m_version2;
     std::vector<std::wstring> m_versions;
+    // Every program the test starts, and all they start in turn.
+    ProcessJob m_started;
 };
 
 TEST_F(UpdateJourneyTest, ForcedUpdateFromStartToRestartedMainProgram)
@@ -417,11 +420,9 @@ TEST_F(UpdateJourneyTest, InteractiveRunStartedByHandInstallsTheSignedUpdate)
     }));
     Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
-    std::wstring line = L"\"" + m_program + L"lumoraupd.exe\"";
-    STARTUPINFOW startup = { sizeof(startup) };
     PROCESS_INFORMATION process = {};
-    ASSERT_TRUE(
-        CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_program.c_str(), &startup, &process));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumoraupd.exe\"", m_program, process))
+        << m_started.StartFailure();
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     // The interactive wizard shows from its first page on. The new-version

@@ -5,6 +5,7 @@
 #include "UpdateInstaller.h"
 #include "UpdateManifest.h"
 #include "UpdaterCommandLine.h"
+#include "ProcessJob.h"
 #include "TestProcesses.h"
 
 #include <gtest/gtest.h>
@@ -282,21 +283,6 @@ std::set<std::wstring> RunFoldersIn(const std::wstring& temp)
     return folders;
 }
 
-DWORD RunAndWait(const std::wstring& exe, const std::wstring& arguments, DWORD limitMs)
-{
-    std::wstring line = L"\"" + exe + L"\" " + arguments;
-    STARTUPINFOW startup = {};
-    startup.cb = sizeof(startup);
-    PROCESS_INFORMATION process = {};
-    if (!CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
-        return WAIT_FAILED;
-    DWORD waited = WaitForSingleObject(process.hProcess, limitMs);
-    if (waited == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
-    CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    return waited;
-}
-
 bool UpdaterRunsFrom(const std::wstring& folder)
 {
     for (const RunningProcess& process : ProcessesNamed(L"lumoraupd.exe")) {
@@ -317,6 +303,9 @@ void RemoveRunFolder(const std::wstring& folder)
     }
 }
 
+// How long what a test caused is given to end by itself once the test is over.
+const DWORD kLeftoverEndMs = 10000;
+
 class UpdaterProgramTest : public ::testing::Test
 {
 protected:
@@ -327,8 +316,34 @@ protected:
         m_temp = TemporaryDirectory();
         m_program = ProgramFolder();
     }
+
+    // Every run a test caused, and every copy a run started, has ended by the
+    // test's end or was ended by the test: one left holding the single-instance
+    // mutex would turn the next runs away, and one left running at all would
+    // hold the test runner's output open.
+    void TearDown() override
+    {
+        const std::vector<RunningProcess> left =
+            m_started.StillRunningBesides([](const RunningProcess&) { return false; }, kLeftoverEndMs);
+        EXPECT_TRUE(left.empty()) << "still running at the test's end: " << ProcessJob::Described(left);
+        EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
+        SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", nullptr);
+    }
+
+    DWORD RunAndWait(const std::wstring& exe, const std::wstring& arguments, DWORD limitMs)
+    {
+        PROCESS_INFORMATION process = {};
+        if (!m_started.Start(L"\"" + exe + L"\" " + arguments, std::wstring(), process)) return WAIT_FAILED;
+        DWORD waited = WaitForSingleObject(process.hProcess, limitMs);
+        if (waited == WAIT_TIMEOUT) TerminateProcess(process.hProcess, 1);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        return waited;
+    }
+
     std::wstring m_temp;
     std::wstring m_program;
+    ProcessJob m_started;
 };
 
 TEST_F(UpdaterProgramTest, SecondInstanceEndsAtOnceWithoutCopying)
@@ -426,13 +441,10 @@ TEST_F(UpdaterProgramTest, ARunStartedWhileTheFirstHandsOverToItsCopyEndsAtOnce)
     const std::set<std::wstring> earlier = RunFoldersIn(m_temp);
 
     SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", L"handover");
-    std::wstring line = L"\"" + program + L"lumoraupd.exe\" S A";
-    STARTUPINFOW startup = { sizeof(startup) };
     PROCESS_INFORMATION first = {};
-    const BOOL started =
-        CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &first);
+    const bool started = m_started.Start(L"\"" + program + L"lumoraupd.exe\" S A", std::wstring(), first);
     SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", nullptr);
-    ASSERT_TRUE(started);
+    ASSERT_TRUE(started) << m_started.StartFailure();
     CloseHandle(first.hThread);
     bool paused = false;
     for (int i = 0; i < 300 && !(paused = GetFileAttributesW(note.c_str()) != INVALID_FILE_ATTRIBUTES); ++i) Sleep(100);

@@ -5,10 +5,16 @@
 #include "TestProcesses.h"
 #include "UpdaterTestSupport.h"
 
+#include <cstdio>
+
 const DWORD UpdaterRunTest::kRunLimitMs;
 const POINT UpdaterRunTest::kUpdateButton = { 253, 292 };
 
 namespace {
+
+// How long what a test caused is given to end by itself once the test is
+// over: a setup or the finisher may be finishing its last steps.
+const DWORD kLeftoverEndMs = 10000;
 
 struct WindowSearch
 {
@@ -70,11 +76,50 @@ void UpdaterRunTest::PrepareRun(const wchar_t* baseName)
 
 void UpdaterRunTest::TearDown()
 {
+    // The test's own updater and main program are the test's to end.
     EndProcess(m_updater);
     EndProcess(m_mainStub);
-    // Stubs the updater started live far longer than a test: they end with it.
+    EndWhatTheTestCaused();
+    // Whatever a test started outside the job, from the program folder.
     if (!m_program.empty()) KillProcessesUnder(m_program);
     if (!m_runFolder.empty()) RemoveTree(m_runFolder);
+    // A test that pauses the updater may have ended before it took its pause
+    // point back: the next test's updater must not stop there.
+    SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", nullptr);
+}
+
+bool UpdaterRunTest::IsMainProgram(const RunningProcess& process) const
+{
+    const std::wstring mainProgram = m_program + L"lumora.exe";
+    return !m_program.empty() &&
+        CompareStringOrdinal(process.image.c_str(), -1, mainProgram.c_str(), -1, TRUE) == CSTR_EQUAL;
+}
+
+void UpdaterRunTest::EndWhatTheTestCaused()
+{
+    const std::vector<RunningProcess> left = m_started.StillRunningBesides(
+        [this](const RunningProcess& process) { return IsMainProgram(process); }, kLeftoverEndMs);
+    EXPECT_TRUE(left.empty()) << "still running at the test's end: " << ProcessJob::Described(left);
+    EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
+}
+
+bool UpdaterRunTest::AnotherMainProgramRuns() const
+{
+    for (const RunningProcess& process : m_started.Running()) {
+        if (IsMainProgram(process) && process.id != m_mainStub.dwProcessId) return true;
+    }
+    return false;
+}
+
+std::string UpdaterRunTest::UpdaterState() const
+{
+    if (!m_updater.hProcess) return "no updater was started";
+    if (WaitForSingleObject(m_updater.hProcess, 0) == WAIT_TIMEOUT) return "the updater still runs";
+    DWORD code = 0;
+    GetExitCodeProcess(m_updater.hProcess, &code);
+    char text[64];
+    snprintf(text, sizeof(text), "the updater ended with exit code %#lx", static_cast<unsigned long>(code));
+    return text;
 }
 
 void UpdaterRunTest::EndProcess(PROCESS_INFORMATION& process)
@@ -102,10 +147,8 @@ void UpdaterRunTest::StartUpdater(const std::wstring& arguments)
         ASSERT_TRUE(WriteRunConfig(m_runFolder, m_program));
     }
     EndProcess(m_updater);
-    std::wstring line = L"\"" + m_runFolder + L"lumoraupd.exe\" " + arguments;
-    STARTUPINFOW startup = { sizeof(startup) };
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_runFolder.c_str(), &startup,
-                               &m_updater));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_runFolder + L"lumoraupd.exe\" " + arguments, m_runFolder, m_updater))
+        << m_started.StartFailure();
 }
 
 bool UpdaterRunTest::UpdaterEnds(DWORD limitMs)
@@ -115,10 +158,8 @@ bool UpdaterRunTest::UpdaterEnds(DWORD limitMs)
 
 void UpdaterRunTest::LaunchMainStub()
 {
-    std::wstring line = L"\"" + m_program + L"lumora.exe\"";
-    STARTUPINFOW startup = { sizeof(startup) };
-    ASSERT_TRUE(CreateProcessW(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, m_program.c_str(), &startup,
-                               &m_mainStub));
+    ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumora.exe\"", m_program, m_mainStub))
+        << m_started.StartFailure();
     HWND found = nullptr;
     for (int i = 0; i < 200 && !found; ++i) {
         Sleep(50);

@@ -1,8 +1,13 @@
 // The frame of the tests that run lumoraupd.exe end to end: the loopback
 // update server named by run_with_server.sh, a fresh program folder, the
 // temporary run folder the updater is started from, and the processes a test
-// started, ended with it.
+// caused, ended with it. Every process the updater or the main program starts,
+// wherever it runs from, belongs to the test: one still running at the test's
+// end, other than a main program given back to the user, fails the test, as a
+// user would find it left behind.
 #pragma once
+
+#include "ProcessJob.h"
 
 #include <gtest/gtest.h>
 
@@ -32,6 +37,11 @@ protected:
     void TearDown() override;
 
     static void EndProcess(PROCESS_INFORMATION& process);
+    // A main program other than the test's own runs from the program folder:
+    // one the run started again, wherever from it was started.
+    bool AnotherMainProgramRuns() const;
+    // What the updater's process came to, for a failure's message.
+    std::string UpdaterState() const;
     std::string ServerUrl(const std::string& name) const;
     // Starts the updater with `arguments` from its run folder, made on the
     // first start; an updater of an earlier start is ended first.
@@ -63,4 +73,11 @@ protected:
     std::wstring m_updaterDir = LUMORA_TEST_UPDATER_DIR;
     PROCESS_INFORMATION m_updater = {};
     PROCESS_INFORMATION m_mainStub = {};
+    ProcessJob m_started;
+
+private:
+    bool IsMainProgram(const RunningProcess& process) const;
+    // Fails the test for every process it caused that does not end by itself
+    // (a main program may run on), then ends them all.
+    void EndWhatTheTestCaused();
 };

@@ -24,6 +24,7 @@
 #include <functional>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -62,6 +63,18 @@ std::map<std::wstring, std::string> FolderBytes(const std::wstring& folder, cons
     FindClose(find);
     return files;
 }
+
+// A file handle closed however the test ends: one left open by a failed
+// assertion would keep the program folder from being removed, and every later
+// test from making it anew.
+struct HandleCloser
+{
+    void operator()(HANDLE handle) const
+    {
+        if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
+    }
+};
+using HeldHandle = std::unique_ptr<void, HandleCloser>;
 
 // The note the updater's pause point writes into TEMP; deleting it lets the
 // run go on.
@@ -156,7 +169,7 @@ protected:
         ServeManifest("setup.exe /S", true);
         StartUpdater(L"F");
         HWND box = WaitForMessageBox();
-        ASSERT_NE(nullptr, box) << "the restart prompt";
+        ASSERT_NE(nullptr, box) << "the restart prompt; " << UpdaterState();
         wchar_t title[32] = {};
         GetWindowTextW(box, title, 32);
         EXPECT_STREQ(L"提示", title);
@@ -186,7 +199,7 @@ TEST_F(UpdaterWizardTest, EnterAndEscapeCloseTheWizard)
         SCOPED_TRACE(key);
         StartUpdater(L"");
         HWND wizard = WaitForWizard();
-        ASSERT_NE(nullptr, wizard);
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
         EXPECT_TRUE(WaitVisible(wizard));
         EXPECT_NE(0, GetWindowLongPtrW(wizard, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, key, 0));
@@ -201,7 +214,7 @@ TEST_F(UpdaterWizardTest, MegabytesOfCopyDataDoNotEndTheWizard)
     ServeNewestManifest();
     StartUpdater(L"");
     HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
     ASSERT_TRUE(WaitVisible(wizard));
     SendHugeCopyData(wizard, 0);
     EXPECT_TRUE(IsWindow(wizard) && IsWindowVisible(wizard)) << "the wizard went";
@@ -213,13 +226,18 @@ TEST_F(UpdaterWizardTest, SilentRunShowsTheNewVersionAndMinimizesTheMainProgram)
 {
     LaunchMainStub();
     ServeManifest("setup.exe", false);
+    // The server's log holds the requests of every test before: this run's
+    // part follows.
+    const size_t logBefore = ReadWholeFile(m_serverRoot + L"requests.log").size();
     StartUpdater(L"S");
     HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
     ASSERT_TRUE(WaitVisible(wizard));
     EXPECT_EQ(WS_EX_APPWINDOW, GetWindowLongPtrW(wizard, GWL_EXSTYLE) & (WS_EX_APPWINDOW | WS_EX_TOOLWINDOW));
     // Nothing is downloaded before the user agrees.
-    EXPECT_EQ(std::string::npos, ReadWholeFile(m_serverRoot + L"requests.log").find("setup.exe"));
+    const std::string requests = ReadWholeFile(m_serverRoot + L"requests.log").substr(logBefore);
+    EXPECT_NE(std::string::npos, requests.find("newupdate.ini")) << requests;
+    EXPECT_EQ(std::string::npos, requests.find("setup.exe")) << requests;
     PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_NE(std::string::npos, MainLog().find("syscommand 0xf020")); // SC_MINIMIZE
@@ -249,7 +267,7 @@ TEST_F(UpdaterWizardTest, ForcedRunPostponedByTheUserRecordsThePendingInstall)
     // with its arguments and the wizard's handle.
     StartUpdater(L"S F");
     HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_NE(std::string::npos, MainLog().find(kQuitRequestLine));
     std::string expected = "/S /updateDlg=" + std::to_string(reinterpret_cast<LONG_PTR>(wizard)) + "]";
@@ -291,12 +309,15 @@ TEST_F(UpdaterWizardTest, ForcedInstallStartsTheSetupWithTheWizardHandleThenClea
     ServeManifest("setup.exe", false);
     StartUpdater(L"F");
     HWND box = WaitForMessageBox();
-    ASSERT_NE(nullptr, box);
+    ASSERT_NE(nullptr, box) << UpdaterState();
     HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
     SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // "是": restart now
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_NE(std::string::npos, MainLog().find(kQuitRequestLine));
+    // The main program it closed runs again, started by the run's end.
+    EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program was not closed";
+    EXPECT_TRUE(AnotherMainProgramRuns());
     // A bare setup name: the parameters begin with the blank.
     std::string log = SetupLog();
     EXPECT_NE(std::string::npos, log.find(" /updateDlg=" + std::to_string(reinterpret_cast<LONG_PTR>(wizard)) + "]"))
@@ -340,9 +361,9 @@ TEST_F(UpdaterWizardTest, FinishedDownloadOfAnEarlierRunIsInstalledWithoutFetchi
 
     StartUpdater(L"F");
     HWND box = WaitForMessageBox();
-    ASSERT_NE(nullptr, box) << "the restart prompt";
+    ASSERT_NE(nullptr, box) << "the restart prompt; " << UpdaterState();
     HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
     SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // restart now
     ASSERT_TRUE(UpdaterEnds());
 
@@ -429,15 +450,15 @@ TEST_F(UpdaterWizardTest, ForcedInstallLeavesATargetInUseInCacheAndInTheRecord)
     LaunchMainStub();
     ServeManifest("setup.exe", true);
     WriteWholeFile(m_program + L"a.dat", "in use");
-    HANDLE held = CreateFileW((m_program + L"a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                              FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    HeldHandle held(CreateFileW((m_program + L"a.dat").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    ASSERT_NE(INVALID_HANDLE_VALUE, held.get());
     StartUpdater(L"F");
     HWND box = WaitForMessageBox();
-    ASSERT_NE(nullptr, box) << "the restart prompt";
+    ASSERT_NE(nullptr, box) << "the restart prompt; " << UpdaterState();
     SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0); // restart now
     const bool ended = UpdaterEnds();
-    CloseHandle(held);
+    held.reset();
     ASSERT_TRUE(ended);
 
     const std::wstring cache = m_program + L"cache\\";
@@ -460,7 +481,7 @@ TEST_F(UpdaterWizardTest, ADownloadIsHeldFromItsCheckUntilItsUse)
     ServeManifest("setup.exe /S", false);
     StartUpdater(L"F");
     HWND box = WaitForMessageBox();
-    ASSERT_NE(nullptr, box) << "the restart prompt";
+    ASSERT_NE(nullptr, box) << "the restart prompt; " << UpdaterState();
     const std::wstring cached = m_program + L"cache\\setup.exe";
     ASSERT_TRUE(PathExists(cached));
     EXPECT_FALSE(DeleteFileW(cached.c_str()));
@@ -519,7 +540,7 @@ TEST_F(UpdaterWizardTest, AChangeBetweenTheCheckAndTheInstallIsNeverInstalled)
         DeleteFileW(PauseNote().c_str());
         if (c.installed) {
             HWND box = WaitForMessageBox();
-            ASSERT_NE(nullptr, box) << "the restart prompt";
+            ASSERT_NE(nullptr, box) << "the restart prompt; " << UpdaterState();
             SendMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
         }
         ASSERT_TRUE(UpdaterEnds());
