@@ -409,7 +409,9 @@ protected:
     HWND AwaitNewVersionPage(const std::wstring& shot)
     {
         HWND wizard = nullptr;
-        EXPECT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; })) << "no new version offered";
+        EXPECT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; }))
+            << "no new version offered; manifest requests: " << TestServer::RequestsFor("newupdate.ini").size()
+            << "; the programs:" << EveryWindowOfTheUpdate();
         Shot(shot);
         m_folderBefore = NamesUnder(kTarget);
         m_tempBefore = TempNames();
