@@ -11,9 +11,13 @@ const DWORD kShowLimitMs = 20000;
 
 } // namespace
 
-void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard)
+void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard, HANDLE runningSetup, DWORD setupLimitMs)
 {
     auto keepWaiting = [wizard]() { return GetPropW(wizard, kUpdaterWindowProperty) != nullptr; };
+    if (runningSetup && WaitMainProgramWindow(installFolder, setupLimitMs, [&]() {
+            return keepWaiting() && WaitForSingleObject(runningSetup, 0) == WAIT_TIMEOUT;
+        }))
+        return;
     if (WaitMainProgramWindow(installFolder, kSetupStartsProgramMs, keepWaiting) || !keepWaiting()) return;
     EnsureMainProgramRunning(installFolder);
     // A program that could not be started, or ended, makes no window.

@@ -15,6 +15,9 @@ public:
     // program it replaced; one it did not start (a setup of another kind, or
     // one that failed) is started here. A program that makes no window does
     // not keep the wizard for long, nor does a wizard being closed (its
-    // property gone) wait any longer.
-    static void Wait(const std::wstring& installFolder, HWND wizard);
+    // property gone) wait any longer. A setup still running (its process,
+    // when given) may yet start the program: it is waited for up to
+    // setupLimitMs before the program counts as not started.
+    static void Wait(const std::wstring& installFolder, HWND wizard, HANDLE runningSetup = nullptr,
+                     DWORD setupLimitMs = 0);
 };

@@ -753,7 +753,7 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
     m_setupReportedDone = true;
     // The wizard stays at its full bar, its close button still disabled,
     // until the newer program shows its window: the screen is never empty
-    // between the two, and the wizard then closes by itself.
+    // between the two, and the wizard then leaves it by itself.
     if (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT)
         return; // a repeated final value: the clean-up already runs
     CloseThreadHandle(m_finishThread);
@@ -1014,13 +1014,17 @@ unsigned __stdcall CUpdateDlg::StopManifestAndClose(void* parameter)
     return 0;
 }
 
+// The newer program's window takes the wizard's place on the screen as soon
+// as it shows, while the setup may still be ending (its last writes, its own
+// clean-up): the wizard then waits hidden for it, to remove its package.
 DWORD WINAPI CUpdateDlg::InstallFinishedCleanup(void* self)
 {
     CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
     DeleteWorkingFiles(dialog->GetManifestPath());
     SetupReportedFinished(dialog->GetInstallFolder());
+    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd, dialog->m_finishedSetup, kSetupEndWaitMs);
+    ShowWindowAsync(dialog->m_hWnd, SW_HIDE);
     WaitSetupProcessAndDelete(dialog->m_finishedSetup, dialog->GetSetupFileName(), kSetupEndWaitMs);
-    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd);
     PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
     return 0;
 }

@@ -405,6 +405,19 @@ bool CUpdateInstaller::AskRestartNow()
     return answer == 1;
 }
 
+// A lost setup package is a failed update, not "already newest", and not a
+// silent one in any mode: the user saw the main program close (a forced run
+// after "是" to the restart prompt, or a replay at its start).
+void CUpdateInstaller::SayTheSetupIsLost()
+{
+    HWND owner = m_dialog.GetWindow();
+    const bool forced = m_forced;
+    m_dialog.RunOnDialog([this, owner, forced]() {
+        if (!forced) m_dialog.SelectPage(WizardPageNewest);
+        ShowUpdMessageBox(L"下载更新失败！", L"错误", L"更新程序", 1, owner, 1);
+    });
+}
+
 // In every mode the wizard follows the setup to its end: it waits for the
 // setup's reports, and watches the process, so a setup that ends without
 // reporting does not keep it waiting and the main program it closed runs
@@ -512,24 +525,18 @@ void CUpdateInstaller::InstallUpdate()
     if (!verified) {
         CDownloadManager::DeleteListFile();
         DeleteFileW(manifest.c_str());
+        // Nor is a package left in "cache" that could not be put in place:
+        // no record starts it any more, and the next check fetches it anew.
+        if (safe && IsPlainFolder(CacheFolder())) DeleteFileW((CacheFolder() + file).c_str());
         // A setup that is not there cannot be run later either.
         ForgetSetup();
-        if (!m_forced) {
-            // A lost setup package is a failed update, not "already newest".
-            HWND owner = m_dialog.GetWindow();
-            m_dialog.RunOnDialog([this, owner]() {
-                m_dialog.SelectPage(WizardPageNewest);
-                ShowUpdMessageBox(L"下载更新失败！", L"错误", L"更新程序", 1, owner, 1);
-            });
-            m_dialog.SetUpdateStarted(0);
-            // The main program was closed for this install: it comes back.
-            Open(m_installFolder + kMainProgramExe, std::wstring());
-            m_dialog.CloseWizard();
-        } else {
-            if (CPendingInstall(m_pendingPath).Exists()) Write(m_pendingPath, L"FORCE", L"NEXTTIME", L"1");
-            Open(m_installFolder + kMainProgramExe, std::wstring());
-            m_dialog.CloseWizard();
-        }
+        if (m_forced && CPendingInstall(m_pendingPath).Exists()) Write(m_pendingPath, L"FORCE", L"NEXTTIME", L"1");
+        SayTheSetupIsLost();
+        if (!m_forced) m_dialog.SetUpdateStarted(0);
+        // The main program was closed for this install: it comes back once
+        // the user has read why.
+        Open(m_installFolder + kMainProgramExe, std::wstring());
+        m_dialog.CloseWizard();
         return;
     }
     StartSetup(setupPath, commandLine);

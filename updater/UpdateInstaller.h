@@ -81,6 +81,7 @@ private:
     void GiveUpReplay();
     void StartSetup(const std::wstring& setupPath, const std::wstring& commandLine);
     bool AskRestartNow();
+    void SayTheSetupIsLost();
     void ArmProgressTimer();
     std::wstring CacheFolder() const;
 

@@ -6,6 +6,7 @@
 // of its own, the wizard follows it to the end, and the newer lumora.exe runs
 // from the same folder. All along the user sees one window at a time, and
 // never none.
+#include "AnsiText.h"
 #include "AppDirectory.h"
 #include "ProcessJob.h"
 #include "ProcessRoutines.h"
@@ -247,9 +248,26 @@ std::string EveryWindowOfTheUpdate()
     return out;
 }
 
-void PressEscape(HWND window)
+// The ways a user closes a window: Esc, Alt+F4, the taskbar's close (the
+// window menu's command) and a close that another program sends.
+struct TClose
 {
-    PostMessageW(window, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+    const char* name;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+};
+
+const TClose kCloses[] = {
+    { "Esc", WM_KEYDOWN, VK_ESCAPE, 0x00010001 },
+    { "Alt+F4", WM_SYSKEYDOWN, VK_F4, 0x203E0001 },
+    { "the taskbar's close", WM_SYSCOMMAND, SC_CLOSE, 0 },
+    { "WM_CLOSE", WM_CLOSE, 0, 0 },
+};
+
+void PostClose(HWND window, const TClose& close)
+{
+    PostMessageW(window, close.message, close.wParam, close.lParam);
 }
 
 // Every thread of the process stops where it is, so the test can look at
@@ -267,6 +285,25 @@ void SuspendProcess(DWORD processId)
         }
     }
     CloseHandle(snapshot);
+}
+
+// Whether a window of the update's programs still has something to paint.
+bool AnyUpdateWindowUnpainted()
+{
+    bool unpainted = false;
+    for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"LumoraSetup.exe" }) {
+        for (const RunningProcess& process : ProcessesNamed(name)) {
+            for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                DWORD owner = 0;
+                GetWindowThreadProcessId(w, &owner);
+                if (owner != process.id || !IsWindowVisible(w)) continue;
+                if (GetUpdateRect(w, nullptr, FALSE)) unpainted = true;
+                for (HWND c = GetWindow(w, GW_CHILD); c; c = GetWindow(c, GW_HWNDNEXT))
+                    if (IsWindowVisible(c) && GetUpdateRect(c, nullptr, FALSE)) unpainted = true;
+            }
+        }
+    }
+    return unpainted;
 }
 
 class InstallerJourneyTest : public ::testing::Test
@@ -346,16 +383,18 @@ protected:
         ASSERT_NE(std::string::npos, ReadWholeFile(manifest).find("[SIGNATURE]\r\nECDSA="));
     }
 
-    // The newer installer as the setup package, with its size and hash.
+    // The newer installer as the setup package, with its size and hash. The
+    // manifest's text is in the system's code page, as a file without a
+    // byte-order mark is read.
     void PublishManifest(const std::string& runArguments)
     {
         std::string setup = ReadWholeFile(m_serverRoot + L"LumoraSetup.exe");
         std::string url = "http://127.0.0.1:" + Narrow(m_port) + "/lumo/2014/LumoraSetup.exe";
-        Publish("[RUN]\r\nNAME=LumoraSetup.exe" + runArguments + "\r\n[SETUP]\r\nVERSION=" +
-                Narrow(LUMORA_JOURNEY_NEWER_VERSION) + "\r\nFILE=" + Narrow(LUMORA_JOURNEY_NEWER_VERSION) +
-                "\r\nNEWFEATURES=新的版本\r\nNAME=LumoraSetup.exe\r\nURL=" +
-                StringCipher(url, MakeUpdaterCipherKey(), CipherEncode) + "\r\nSIZE=" + std::to_string(setup.size()) +
-                "\r\nSHA256=" + Sha256Hex(setup) + "\r\n");
+        Publish("[RUN]\r\nNAME=LumoraSetup.exe" + runArguments +
+                "\r\n[SETUP]\r\nVERSION=" + Narrow(LUMORA_JOURNEY_NEWER_VERSION) +
+                "\r\nFILE=" + Narrow(LUMORA_JOURNEY_NEWER_VERSION) + "\r\nNEWFEATURES=" + ToAnsi(L"新的版本") +
+                "\r\nNAME=LumoraSetup.exe\r\nURL=" + StringCipher(url, MakeUpdaterCipherKey(), CipherEncode) +
+                "\r\nSIZE=" + std::to_string(setup.size()) + "\r\nSHA256=" + Sha256Hex(setup) + "\r\n");
     }
 
     void StartLumora()
@@ -371,8 +410,10 @@ protected:
     HWND AwaitNewVersionPage(const std::wstring& shot)
     {
         HWND wizard = nullptr;
-        EXPECT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; })) << "no new version offered";
-        m_shots.Shot(shot.c_str());
+        EXPECT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; }))
+            << "no new version offered; manifest requests: " << TestServer::RequestsFor("newupdate.ini").size()
+            << "; the programs:" << EveryWindowOfTheUpdate();
+        Shot(shot);
         m_folderBefore = NamesUnder(kTarget);
         m_tempBefore = TempNames();
         return wizard;
@@ -517,6 +558,14 @@ protected:
             << "no window on the screen for up to " << m_screen.LongestEmptyMs() << " ms";
     }
 
+    // A screenshot once the windows on the screen have painted what they
+    // show (a moment at most), for a step whose time is not measured.
+    void Shot(const std::wstring& name)
+    {
+        WaitFor([]() { return !AnyUpdateWindowUnpainted(); }, 3000);
+        m_shots.Shot(name.c_str());
+    }
+
     std::wstring m_port, m_serverRoot;
     Snapshot m_earlier, m_newer;
     CSetupDriver m_shots;
@@ -575,6 +624,11 @@ TEST_P(InstallerUpdateJourneyTest, OneWindowAtATimeFromTheClickToTheNewerProgram
     m_shots.Shot((shot + L"-4-restarted").c_str());
     std::cout << "[ figure ] " << GetParam().name
               << ": from the click on 立即更新 to the newer program's window: " << figure << " ms" << std::endl;
+    // The wizard goes once the newer program's window stands: how long the
+    // two stood together is the hand-over.
+    ASSERT_TRUE(Await([&]() { return FindVisibleWizard() == nullptr; })) << "the wizard stays";
+    std::cout << "[ figure ] " << GetParam().name << ": the wizard and the newer program's window stood together for "
+              << m_screen.LongestHandOverMs() << " ms" << std::endl;
     m_screen.StopExpecting();
     EXPECT_EQ("", setupWindow) << "the installer showed a window";
     ExpectWoundUpWithTheNewerInstalled();
@@ -585,54 +639,65 @@ INSTANTIATE_TEST_SUITE_P(Manifests, InstallerUpdateJourneyTest,
                          ::testing::Values(TJourneyKind{ "interactive", "" }, TJourneyKind{ "silent", " /S" }),
                          [](const ::testing::TestParamInfo<TJourneyKind>& info) { return info.param.name; });
 
-// Esc at each step of an update: on the new-version page it ends the update
-// and gives the earlier program back; once the installation runs, and while
-// the wizard waits for the newer program, it is held and the update ends
-// with the newer program. Each ends with Lumora running and nothing left.
-TEST_F(InstallerJourneyTest, EscapeAtEveryStepEndsWithARunningLumora)
+// Every close (Esc, Alt+F4, the taskbar's, another program's) at each step of
+// an update: on the new-version page it ends the update and gives the earlier
+// program back; once the installation runs, and while the wizard waits for
+// the newer program, the wizard holds, as its disabled close button says,
+// and the update ends with the newer program: there all four are sent at
+// every look from the step on. Each round ends with Lumora running and
+// nothing left.
+TEST_F(InstallerJourneyTest, EveryCloseAtEveryStepEndsWithARunningLumora)
 {
     const std::wstring staging = std::wstring(kTarget) + L"\\~lumora.new";
     const struct
     {
         const char* step;
         std::function<bool()> reached;
-        bool installs;
     } steps[] = {
-        { "the new-version page", nullptr, false },
-        { "the installing page", [&]() { return PathExists(staging); }, true },
-        { "the installed files", [&]() { return FilesOf(kTarget) == m_newer; }, true },
+        { "the installing page", [&]() { return PathExists(staging); } },
+        { "the installed files", [&]() { return FilesOf(kTarget) == m_newer; } },
     };
     int round = 0;
-    for (const auto& step : steps) {
-        SCOPED_TRACE(step.step);
+    for (const TClose& close : kCloses) {
+        SCOPED_TRACE(std::string("the new-version page, ") + close.name);
         if (round++ > 0) InstallEarlier();
         ASSERT_FALSE(HasFatalFailure());
         PublishManifest("");
         StartLumora();
-        const std::wstring shot = L"journey-esc-" + std::to_wstring(round);
-        if (!step.installs) {
-            HWND wizard = AwaitNewVersionPage(shot + L"-new-version");
-            ASSERT_NE(nullptr, wizard);
-            m_screen.ExpectAWindowFromNowOn();
-            PressEscape(wizard);
-            EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program is not back";
-            EXPECT_TRUE(Await([&]() { return FindVisibleWizard() == nullptr; }));
-            m_shots.Shot((shot + L"-after-esc").c_str());
-            m_screen.StopExpecting();
-            ExpectWoundUp();
-            EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
-            ExpectOneWindowAtATime();
-            continue;
-        }
+        const std::wstring shot = L"journey-close-" + std::to_wstring(round);
+        HWND wizard = AwaitNewVersionPage(shot + L"-new-version");
+        ASSERT_NE(nullptr, wizard);
+        m_screen.ExpectAWindowFromNowOn();
+        PostClose(wizard, close);
+        EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program is not back";
+        EXPECT_TRUE(Await([&]() { return FindVisibleWizard() == nullptr; }));
+        Shot(shot + L"-closed");
+        m_screen.StopExpecting();
+        ExpectWoundUp();
+        EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
+        ExpectOneWindowAtATime();
+    }
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.step);
+        InstallEarlier();
+        ASSERT_FALSE(HasFatalFailure());
+        PublishManifest("");
+        StartLumora();
+        const std::wstring shot = L"journey-close-" + std::to_wstring(++round);
         AcceptUpdate(shot + L"-new-version");
         ASSERT_TRUE(Await(step.reached)) << "the update never reached the step";
-        m_shots.Shot((shot + L"-esc").c_str());
+        m_shots.Shot((shot + L"-closes").c_str());
+        int looks = 0;
         EXPECT_TRUE(Await([&]() {
-            if (HWND wizard = FindVisibleWizard()) PressEscape(wizard);
+            if (HWND wizard = FindVisibleWizard()) {
+                for (const TClose& close : kCloses) PostClose(wizard, close);
+                ++looks;
+            }
             return MainProgramShows(m_newer[L"lumora.exe"]);
         })) << "the newer program does not run";
-        m_shots.Shot((shot + L"-restarted").c_str());
+        Shot(shot + L"-restarted");
         m_screen.StopExpecting();
+        EXPECT_GT(looks, 0) << "no close reached the wizard";
         ExpectWoundUpWithTheNewerInstalled();
         ExpectOneWindowAtATime();
     }
@@ -654,7 +719,7 @@ TEST_F(InstallerJourneyTest, AHeldFileFailsTheUpdateWithItsReasonOnTheWizard)
     const bool shown = Await([&]() { return (box = FindSetupBox()) != nullptr; });
     CloseHandle(held);
     ASSERT_TRUE(shown) << "the installer said nothing; on the screen:" << CScreenWatch::Describe();
-    m_shots.Shot(L"journey-held-2-reason");
+    Shot(L"journey-held-2-reason");
     // The earlier program's check at its restart would offer the update
     // again (and rightly so): here it finds nothing newer, so the update's
     // end can be seen.
@@ -668,9 +733,10 @@ TEST_F(InstallerJourneyTest, AHeldFileFailsTheUpdateWithItsReasonOnTheWizard)
     EXPECT_EQ(wizard, GetWindow(box, GW_OWNER));
     // Read for a while: nothing moves on meanwhile.
     EXPECT_FALSE(Await([&]() { return !IsWindow(box) || ProcessesNamed(L"LumoraSetup.exe").empty(); }, 2000));
-    PostMessageW(box, WM_COMMAND, IDOK, 0);
+    // Dismissed with Esc, as any other step.
+    PostMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0x00010001);
     EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program is not back";
-    m_shots.Shot(L"journey-held-3-earlier-back");
+    Shot(L"journey-held-3-earlier-back");
     m_screen.StopExpecting();
     ExpectWoundUp();
     EXPECT_FALSE(m_errorShown) << "the wizard told the failure again";
@@ -705,7 +771,7 @@ TEST_F(InstallerJourneyTest, InstallerKilledMidCopyLeavesTheEarlierInstallationA
     // The wizard says the update did not happen and gives the program back.
     HWND box = nullptr;
     ASSERT_TRUE(WaitFor([&]() { return (box = FindUpdaterBox(L"错误")) != nullptr; }));
-    m_shots.Shot(L"journey-k2-installer-ended");
+    Shot(L"journey-k2-installer-ended");
     PostMessageW(box, WM_KEYDOWN, VK_RETURN, 0);
     EXPECT_TRUE(MainProgramRuns(m_earlier[L"lumora.exe"])) << "the earlier program does not run again";
     EXPECT_TRUE(FilesOf(kTarget) == m_earlier);

@@ -77,15 +77,19 @@ void CScreenWatch::Look()
     std::string description;
     bool handOver = false;
     int shown = CountShown(&description, &handOver);
+    const ULONGLONG now = GetTickCount64();
     // The main program's window has come; the wizard goes by itself.
     if (m_expecting && handOver) {
         ++m_handOverLooks;
         shown = 1;
+        if (m_handOverSince == 0) m_handOverSince = now;
     }
+    if (m_handOverSince != 0 && now - m_handOverSince > m_longestHandOverMs)
+        m_longestHandOverMs = now - m_handOverSince;
+    if (!handOver) m_handOverSince = 0;
     if (shown > m_mostAtOnce) m_mostAtOnce = shown;
     if (shown > 1 && m_crowded.empty()) m_crowded = description;
     if (!m_expecting) return;
-    const ULONGLONG now = GetTickCount64();
     if (shown == 0) {
         ++m_emptyLooks;
         if (m_emptySince == 0) m_emptySince = now;

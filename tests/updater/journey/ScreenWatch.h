@@ -32,8 +32,9 @@ public:
     // The windows that stand there now, described.
     static std::string Describe();
     static int CountShown(std::string* description = nullptr, bool* handOver = nullptr);
-    // Looks that found the hand-over.
+    // Looks that found the hand-over, and the longest time it lasted.
     int HandOverLooks() const { return m_handOverLooks; }
+    ULONGLONG LongestHandOverMs() const { return m_longestHandOverMs; }
 
 private:
     bool m_expecting = false;
@@ -43,4 +44,6 @@ private:
     int m_handOverLooks = 0;
     ULONGLONG m_emptySince = 0;
     ULONGLONG m_longestEmptyMs = 0;
+    ULONGLONG m_handOverSince = 0;
+    ULONGLONG m_longestHandOverMs = 0;
 };

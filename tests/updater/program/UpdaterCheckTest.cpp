@@ -2,9 +2,9 @@
 // server: which manifest versions count as new for the real lumora.exe, checks
 // that cannot succeed (an error page for a manifest, an address that does not
 // decipher, a server that never answers), a setup that ends without reporting,
-// and leaving the wizard during a download. Each run ends in a message or a
-// quiet end within a bounded time, gives the main program back, and leaves
-// nothing that blocks the next check.
+// leaving the wizard during a download, and what each button of its questions
+// does. Each run ends in a message or a quiet end within a bounded time, gives
+// the main program back, and leaves nothing that blocks the next check.
 #include "AppDirectory.h"
 #include "ClientVersion.h"
 #include "FileDigest.h"
@@ -46,6 +46,17 @@ const char kMinimizeLine[] = "syscommand 0xf020"; // SC_MINIMIZE
 // The client point of the download page's cancel button, in the update
 // button's row (see kUpdateButton).
 const POINT kDownloadCancelButton = { 369, 292 };
+
+// The question box's buttons, in client coordinates (UpdateMessageDlg.xml: a
+// 400 x 270 box in a 1-px frame; its buttons, 68 x 24, stand 12 px into the
+// 48-px row at the bottom, after left paddings of 54, 20 and 20 with three
+// buttons, of 140 with one; the title strip's close button, 28 x 24, 3 px
+// from its right end and its top).
+const POINT kBoxYes = { 89, 245 };
+const POINT kBoxNo = { 177, 245 };
+const POINT kBoxCancel = { 265, 245 };
+const POINT kBoxOk = { 175, 245 };
+const POINT kBoxClose = { 382, 16 };
 
 std::wstring WindowText(HWND window)
 {
@@ -242,6 +253,55 @@ protected:
         PostClickTo(wizard, kUpdateButton);
         EXPECT_TRUE(WaitForLog(m_program + L"setup_stub.log", line)) << SetupLog();
         return wizard;
+    }
+
+    // A round of a table starts as a test does: the programs of the round
+    // before ended, the program folder made anew.
+    void BeginAfresh()
+    {
+        EndProcess(m_updater);
+        EndProcess(m_mainStub);
+        EndMainProgramsOfTheFolder();
+        KillProcessesUnder(m_program);
+        PrepareRun(L"lumoraupd_check");
+    }
+
+    // What the downloads have written into "cache" so far.
+    ULONGLONG BytesInCache()
+    {
+        ULONGLONG bytes = 0;
+        WIN32_FIND_DATAW entry;
+        HANDLE find = FindFirstFileW((m_program + L"cache\\*").c_str(), &entry);
+        if (find == INVALID_HANDLE_VALUE) return 0;
+        do {
+            WIN32_FILE_ATTRIBUTE_DATA data;
+            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                GetFileAttributesExW((m_program + L"cache\\" + entry.cFileName).c_str(), GetFileExInfoStandard, &data))
+                bytes += (static_cast<ULONGLONG>(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+        } while (FindNextFileW(find, &entry));
+        FindClose(find);
+        return bytes;
+    }
+
+    // A visible box of the updater other than `other`.
+    HWND WaitForAnotherBox(HWND other)
+    {
+        HWND found = nullptr;
+        WaitFor(
+            [&]() {
+                for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                    DWORD owner = 0;
+                    GetWindowThreadProcessId(w, &owner);
+                    wchar_t name[32] = {};
+                    GetClassNameW(w, name, 32);
+                    if (w != other && owner == m_updater.dwProcessId && IsWindowVisible(w) &&
+                        wcscmp(name, L"Joyvale升级程序") == 0)
+                        found = w;
+                }
+                return found != nullptr;
+            },
+            kRunLimitMs);
+        return found;
     }
 
     std::string MainLog() { return ReadWholeFile(m_program + L"lumora_stub.log"); }
@@ -685,6 +745,126 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
            static_cast<unsigned long>(claimed), static_cast<unsigned long>(firstData));
     EXPECT_GT(firstData, 0u);
     EXPECT_LE(firstData, claimed) << "never past what the record claims";
+}
+
+// The forced run's restart prompt, "程序功能模块更新，需要重新启动软件！", offers
+// "是", "否" and "取消": "是" restarts now (the main program is closed, the
+// setup runs with the wizard's handle, the main program comes back); "否"
+// (not now), "取消" and the box's own close leave the main program running,
+// start nothing and keep the whole install for the next start.
+TEST_F(UpdaterCheckTest, EachButtonOfTheRestartPromptDoesWhatItsWordSays)
+{
+    const struct
+    {
+        const char* button;
+        POINT at;
+        bool restarts;
+    } answers[] = {
+        { "是", kBoxYes, true },
+        { "否", kBoxNo, false },
+        { "取消", kBoxCancel, false },
+        { "the close button", kBoxClose, false },
+    };
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.button);
+        BeginAfresh();
+        StartMainStub();
+        ServeForcedSetup("");
+        StartUpdater(L"S A");
+        HWND box = WaitForMessageBox();
+        ASSERT_NE(nullptr, box) << "the restart prompt";
+        EXPECT_EQ(L"提示", WindowText(box));
+        PostClickTo(box, answer.at);
+        ASSERT_TRUE(UpdaterEnds());
+        if (answer.restarts) {
+            EXPECT_NE(std::string::npos, SetupLog().find("/updateDlg=")) << SetupLog();
+            EXPECT_NE(std::string::npos, MainLog().find("syscommand 0xf060")) << MainLog();
+            EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "not back";
+            EXPECT_FALSE(HasPendingInstall(m_program));
+            EXPECT_EQ(Listed(kFolderAfterUpdate), Listed(NamesIn(m_program)));
+        } else {
+            EXPECT_EQ("", SetupLog());
+            EXPECT_EQ(std::string::npos, MainLog().find("syscommand 0xf060")) << MainLog();
+            EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program runs on";
+            EXPECT_TRUE(HasPendingInstall(m_program)) << "the install waits for the next start";
+        }
+    }
+}
+
+// Stopping a download asks "正在下载更新，是否停止下载并退出？" with "是", "否"
+// and "取消": "否" (do not stop), "取消" (do not leave) and the box's own
+// close let the download run on under the wizard; "是" stops it and gives
+// the main program back as it was, never closed.
+TEST_F(UpdaterCheckTest, EachButtonOfTheDownloadQuestionDoesWhatItsWordSays)
+{
+    StartMainStub();
+    ServeNewerSetup("setup.exe", "?rate=8000");
+    StartUpdater(L"S");
+    HWND wizard = WaitForWizard();
+    ASSERT_NE(nullptr, wizard);
+    ASSERT_TRUE(WaitForLog(m_program + L"lumora_stub.log", kMinimizeLine));
+    PostClickTo(wizard, kUpdateButton);
+    ASSERT_TRUE(WaitFor([&]() { return BytesInCache() > 0; }, kRunLimitMs)) << "the download never began";
+    const struct
+    {
+        const char* button;
+        POINT at;
+    } goOn[] = { { "否", kBoxNo }, { "取消", kBoxCancel }, { "the close button", kBoxClose } };
+    for (const auto& answer : goOn) {
+        SCOPED_TRACE(answer.button);
+        PostClickTo(wizard, kDownloadCancelButton);
+        HWND box = WaitForMessageBox();
+        ASSERT_NE(nullptr, box);
+        EXPECT_EQ(L"提示", WindowText(box));
+        PostClickTo(box, answer.at);
+        ASSERT_TRUE(WaitFor([&]() { return !IsWindow(box); }, kRunLimitMs)) << "the box stays";
+        ASSERT_TRUE(HandledAndStillThere(wizard)) << "the wizard left";
+        const ULONGLONG written = BytesInCache();
+        EXPECT_TRUE(WaitFor([&]() { return BytesInCache() > written; }, kRunLimitMs)) << "the download stopped";
+    }
+    PostClickTo(wizard, kDownloadCancelButton);
+    HWND box = WaitForMessageBox();
+    ASSERT_NE(nullptr, box);
+    PostClickTo(box, kBoxYes);
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_TRUE(WaitForLog(m_program + L"lumora_stub.log", kRestoreLine, 5000)) << MainLog();
+    EXPECT_EQ(std::string::npos, MainLog().find("syscommand 0xf060")) << MainLog();
+    EXPECT_EQ("", SetupLog());
+}
+
+// After "是" to the restart prompt the main program is closed for the
+// install. A setup package that then cannot be put in place (another program
+// holds a file of its name in the program folder) is no silent restart: the
+// wizard says the update failed, and the main program comes back once that
+// is read, with nothing of the update left.
+TEST_F(UpdaterCheckTest, ASetupPackageLostAfterTheRestartPromptIsSaid)
+{
+    StartMainStub();
+    ServeForcedSetup("");
+    const std::wstring inTheWay = m_program + L"setup.exe";
+    WriteWholeFile(inTheWay, "another program's file");
+    HANDLE held = CreateFileW(inTheWay.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    StartUpdater(L"S A");
+    HWND prompt = WaitForMessageBox();
+    ASSERT_NE(nullptr, prompt) << "the restart prompt";
+    PostClickTo(prompt, kBoxYes);
+    HWND box = WaitForAnotherBox(prompt);
+    CloseHandle(held);
+    ASSERT_NE(nullptr, box) << "the failure was not said";
+    EXPECT_EQ(L"错误", WindowText(box));
+    EXPECT_NE(nullptr, FindProcessWindow(m_updater.dwProcessId, L"UpdateDlg", nullptr, true))
+        << "the box stands on the wizard";
+    EXPECT_NE(std::string::npos, MainLog().find("syscommand 0xf060")) << MainLog();
+    PostClickTo(box, kBoxOk);
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_EQ("", SetupLog());
+    EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "the main program is not back";
+    std::set<std::string> expected = kFolderAfterRefusal;
+    expected.insert("setup.exe");
+    EXPECT_EQ(Listed(expected), Listed(NamesIn(m_program)));
+    EXPECT_EQ("another program's file", ReadWholeFile(inTheWay));
+    EXPECT_FALSE(HasPendingInstall(m_program));
 }
 
 } // namespace
