@@ -28,12 +28,12 @@ public:
     // The same for a file; false when it cannot be read.
     bool VerifyFile(const std::wstring& path) const;
 
-    // Splits a manifest into the signed bytes and the raw 64-byte signature;
-    // false when the tail is missing, malformed, followed by anything, or a
-    // second signature section stands before it.
     // All of a file of at most a manifest's size (1 MiB); false otherwise.
     static bool ReadManifestFile(const std::wstring& path, std::string& bytes);
 
+    // Splits a manifest into the signed bytes and the raw 64-byte signature;
+    // false when the tail is missing, malformed, followed by anything, or a
+    // second signature section stands before it.
     static bool Split(const std::string& data, std::string& body, std::string& signature);
 
     // Raw bytes of an even-length lowercase or uppercase hex text; empty when

@@ -92,7 +92,11 @@ std::vector<std::wstring> ManifestCacheNames(const CManifestEntries& entries)
 
 bool IsPlainFolder(const std::wstring& folder)
 {
-    DWORD attributes = GetFileAttributesW(folder.c_str());
+    // Named with its trailing backslash, a link is looked through: the
+    // attributes would be those of the folder it leads to.
+    std::wstring path = folder;
+    while (path.size() > 3 && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    DWORD attributes = GetFileAttributesW(path.c_str());
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) &&
         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }

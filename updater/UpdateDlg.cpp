@@ -8,6 +8,8 @@
 #include "UpdMessageBox.h"
 #include "UpdateCleanup.h"
 #include "MainProgramHandOver.h"
+#include "ManifestRules.h"
+#include "OwnCacheFiles.h"
 #include "UpdateInstaller.h"
 #include "UpdateServer.h"
 #include "UpdaterTestSeams.h"
@@ -899,7 +901,9 @@ void CUpdateDlg::StartUpdateDownload()
     if (!first.empty()) m_downloads.StartDownload(first);
 }
 
-// The manifest goes into "cache", never beside the deliverables.
+// The manifest goes into "cache", never beside the deliverables. A "cache"
+// that is a link would take the download, and the removal of an earlier copy
+// under its name, into another folder: that is a failed check.
 void CUpdateDlg::StartManifestDownload()
 {
     m_checkRunning = true;
@@ -907,6 +911,11 @@ void CUpdateDlg::StartManifestDownload()
     if (m_checkingProgress) SetTimer(m_hWnd, kCheckingActivityTimer, kCheckingActivityMs, nullptr);
     std::wstring cache = WithTrailingSlash(m_installFolder) + kCacheFolderName;
     CreateDirectoryW(cache.c_str(), nullptr);
+    if (!IsPlainFolder(cache)) {
+        LogManifestRefusal(L"cache folder that is a link", cache);
+        PostMessageW(m_hWnd, WM_MANIFEST_FAILED, 0, 0);
+        return;
+    }
     m_downloads.StartInfoDownload(m_manifestUrl, cache);
 }
 

@@ -356,6 +356,15 @@ bool CUpdateInstaller::SetupStillVerified(const std::wstring& setupPath)
 bool CUpdateInstaller::ReplayPendingInstall()
 {
     CPendingInstall pending(m_pendingPath);
+    // The replay takes its files out of "cache" and deletes those that
+    // changed: never through a link into another folder.
+    const std::wstring cache = CacheFolder();
+    if (PathFileExistsW(cache.c_str()) && !IsPlainFolder(cache)) {
+        LogManifestRefusal(L"pending installation with a cache folder that is a link", cache);
+        pending.Delete();
+        m_dialog.CloseWizard();
+        return false;
+    }
     if (!ReadRecordedManifest(pending, m_installFolder, m_manifestBytes, m_manifest)) {
         LogManifestRefusal(L"pending installation without a verified manifest", m_pendingPath);
         pending.Delete();

@@ -72,6 +72,31 @@ std::wstring Wide(const std::string& text)
     return std::wstring(text.begin(), text.end());
 }
 
+// Seeds name the working "cache" folder as @CACHE@ (its path holds this
+// process's id): their entries there reach the rules that keep a list's own.
+std::string WithCacheFolder(std::string text, const std::string& cache)
+{
+    std::string escaped; // as a JSON string holds it
+    for (char ch : cache) {
+        escaped += ch;
+        if (ch == '\\') escaped += '\\';
+    }
+    const std::string mark = "@CACHE@";
+    for (size_t at = text.find(mark); at != std::string::npos; at = text.find(mark, at + escaped.size()))
+        text.replace(at, mark.size(), escaped);
+    return text;
+}
+
+// An own file of the list, judged apart from the updater's rule: the folder
+// is "cache" itself and the rest one name, no separator, no drive, no dots
+// for a name.
+bool IsPlainFileIn(const std::string& path, const std::string& cache)
+{
+    if (path.size() <= cache.size() || _strnicmp(path.c_str(), cache.c_str(), cache.size()) != 0) return false;
+    const std::string name = path.substr(cache.size());
+    return name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
+}
+
 } // namespace
 
 void PrepareUpdaterFolder(const std::wstring&)
@@ -89,21 +114,28 @@ void PrepareUpdaterFolder(const std::wstring&)
 
 void RunDownloadList(const BYTE* data, size_t size)
 {
-    std::string text(reinterpret_cast<const char*>(data), size);
+    const std::string cache = g_folder + "install\\cache\\";
+    std::string text = WithCacheFolder(std::string(reinterpret_cast<const char*>(data), size), cache);
     std::string stored = StringCipher(text, MakeUpdaterCipherKey(), CipherEncode);
     WriteWholeFile(g_folder + CDownloadManager::kListFileName, stored.data(), stored.size());
     CDownloadManager manager;
     manager.LoadDownloadList();
     // What a check keeps of a list names only files directly in "cache".
-    const std::string cache = g_folder + "install\\cache\\";
     DropForeignDownloads(manager, cache);
     manager.Lock();
     for (const auto& entry : manager.Tasks()) {
-        if (!entry.second.downloader || !IsOwnTask(*entry.second.downloader, cache))
+        const CDownloadPublic* task = entry.second.downloader;
+        if (!task || _stricmp(task->folder.c_str(), cache.c_str()) != 0 ||
+            !IsPlainFileIn(task->folder + task->fileName, cache) ||
+            (!task->cfgFile.empty() && !IsPlainFileIn(task->cfgFile, cache)))
             Fuzz::ReportWrongResult("a list task outside the cache was kept");
+        for (const std::string& name : task ? CacheFilesOfTask(*task) : std::vector<std::string>()) {
+            if (!IsPlainFileIn(cache + name, cache)) Fuzz::ReportWrongResult("a task's file outside the cache");
+        }
     }
     for (const auto& entry : manager.Finished()) {
-        if (!IsOwnFinishedDownload(entry.second, cache))
+        if (_stricmp(entry.second.downloadPath.c_str(), cache.c_str()) != 0 ||
+            !IsPlainFileIn(entry.second.downloadPath + entry.second.listName, cache))
             Fuzz::ReportWrongResult("a finished download outside the cache was kept");
     }
     manager.Unlock();
@@ -123,6 +155,9 @@ void RunManifest(const BYTE* data, size_t size)
     FuzzUpdateHost host;
     host.mode = (WORD)(size % 3);
     host.installFolder = Wide(g_folder + "install\\");
+    // Every input meets the same state: no serial an earlier input left
+    // refuses it, and a saved input replays as it ran.
+    DeleteFileW((host.installFolder + kUpdaterStateName).c_str());
     host.manifestPath = Wide(manifest);
     ParseUpdateManifest(&host);
 }

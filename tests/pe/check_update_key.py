@@ -6,7 +6,10 @@ that trusts its public half accepts manifests anyone can sign. The key is
 built in as its 128 hex digits (X||Y).
 
 Usage: check_update_key.py --updater lumoraupd.exe --forbid TEST_KEY.hex
-                           [--expect HEX]
+                           [--expect HEX | --expect-cache CMakeCache.txt]
+
+--expect-cache reads the key from the cache of the build tree that made the
+updater (LUMORA_UPDATE_RELEASE_KEY), for a tree other than the checking one.
 Prints one line per failed check and exits 1 when any failed.
 """
 import argparse
@@ -21,17 +24,34 @@ def carries(data: bytes, key_hex: str) -> bool:
     return any(form in data for form in forms)
 
 
+def cached_release_key(cache_path: str) -> str:
+    try:
+        with open(cache_path, encoding="utf-8", errors="replace") as f:
+            for line in f:
+                name, _, value = line.strip().partition("=")
+                if name.split(":")[0] == "LUMORA_UPDATE_RELEASE_KEY":
+                    return value.strip()
+    except OSError:
+        pass
+    return ""
+
+
 def main(argv=None) -> int:
     parser = argparse.ArgumentParser()
     parser.add_argument("--updater", required=True)
     parser.add_argument("--forbid", required=True, help="file with the tests' public key hex")
     parser.add_argument("--expect", help="the key hex the build was to build in")
+    parser.add_argument("--expect-cache", help="CMakeCache.txt of the build tree that made the updater")
     args = parser.parse_args(argv)
+    failures = []
+    if args.expect_cache:
+        args.expect = cached_release_key(args.expect_cache)
+        if not args.expect:
+            failures.append("%s: names no LUMORA_UPDATE_RELEASE_KEY" % args.expect_cache)
     with open(args.updater, "rb") as f:
         data = f.read()
     with open(args.forbid) as f:
         test_key = f.read().strip()
-    failures = []
     if carries(data, test_key):
         failures.append("%s: trusts the tests' update key (%s), whose private half anyone can read"
                         % (args.updater, args.forbid))

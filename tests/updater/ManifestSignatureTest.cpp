@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -97,6 +99,44 @@ TEST(ManifestSignature, OutOfRangeSignatureValuesAreRefused)
         EXPECT_FALSE(Verifier().Verify(data)) << values.first << " " << values.second;
     }
     EXPECT_TRUE(Verifier().Verify(good));
+}
+
+// A file's whole size counts: one of 4 GiB and a manifest's length is no
+// manifest, although the low 32 bits of its size are that length and its
+// first bytes a signed manifest.
+TEST(ManifestSignature, AFileOfMoreThanFourGibibytesIsNoManifest)
+{
+    const std::string manifest = SignedManifest(kManifest);
+    wchar_t temp[MAX_PATH] = {};
+    GetTempPathW(MAX_PATH, temp);
+    const std::wstring path = std::wstring(temp) + L"lumora_huge_manifest.ini";
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    DWORD written = 0;
+    ASSERT_TRUE(WriteFile(file, manifest.data(), static_cast<DWORD>(manifest.size()), &written, nullptr));
+    LARGE_INTEGER end;
+    end.QuadPart = (1LL << 32) + static_cast<LONGLONG>(manifest.size());
+    // The volume keeps the gap as a hole: no 4 GiB are written.
+    const bool grown = SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file);
+    CloseHandle(file);
+    if (!grown) {
+        DeleteFileW(path.c_str());
+        GTEST_SKIP() << "this volume takes no file of 4 GiB";
+    }
+    std::string bytes;
+    EXPECT_FALSE(CManifestSignature::ReadManifestFile(path, bytes));
+    EXPECT_FALSE(Verifier().VerifyFile(path));
+
+    // Cut back to the manifest, the same file is read whole and verifies.
+    file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    end.QuadPart = static_cast<LONGLONG>(manifest.size());
+    EXPECT_TRUE(SetFilePointerEx(file, end, nullptr, FILE_BEGIN) && SetEndOfFile(file));
+    CloseHandle(file);
+    EXPECT_TRUE(CManifestSignature::ReadManifestFile(path, bytes));
+    EXPECT_EQ(manifest, bytes);
+    EXPECT_TRUE(Verifier().VerifyFile(path));
+    DeleteFileW(path.c_str());
 }
 
 // The publisher's tool (tools/sign_update.py, run by the build) and the

@@ -233,7 +233,11 @@ void RemoveTree(const std::wstring& path)
         do {
             std::wstring name = data.cFileName;
             if (name == L"." || name == L"..") continue;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            // A link goes as a link: what it leads to is not the test's.
+            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+                RemoveDirectoryW((folder + name).c_str());
+            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(folder + name + L"\\");
             else
                 DeleteFileW((folder + name).c_str());

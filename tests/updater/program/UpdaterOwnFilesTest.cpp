@@ -1,0 +1,231 @@
+// lumoraupd.exe end to end and "cache": the folder holds the updater's
+// downloads, their resume records and its manifest copy, and it may hold
+// what a user put there too. Every run, whatever it ends in, takes away only
+// what it made; a "cache" that is a link to another folder is never entered,
+// by a check or by the replay of a recorded installation.
+#include "FileDigest.h"
+#include "FolderLink.h"
+#include "StringCipher.h"
+#include "UpdaterCipherKey.h"
+#include "UpdaterRunTest.h"
+#include "UpdaterTestSupport.h"
+#include "UpdateManifestSigner.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+#include <functional>
+#include <map>
+#include <string>
+
+namespace {
+
+const char kQuitRequestLine[] = "syscommand 0xf060 0x800";
+// An installation that runs the stand-in setup waits for the main program's
+// window once the setup is done: longer than a check.
+const DWORD kInstallLimitMs = 90000;
+
+// The files directly in `folder` (with trailing backslash) with their bytes,
+// and each sub-folder as a name with the mark "/", without the names `left`.
+std::map<std::wstring, std::string> FilesIn(const std::wstring& folder, std::initializer_list<const wchar_t*> left = {})
+{
+    std::map<std::wstring, std::string> files;
+    WIN32_FIND_DATAW entry;
+    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &entry);
+    if (find == INVALID_HANDLE_VALUE) return files;
+    do {
+        const std::wstring name = entry.cFileName;
+        bool skipped = name == L"." || name == L"..";
+        for (const wchar_t* other : left) skipped = skipped || _wcsicmp(name.c_str(), other) == 0;
+        if (skipped) continue;
+        if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            files[name + L"/"] = "";
+        else
+            files[name] = ReadWholeFile(folder + name);
+    } while (FindNextFileW(find, &entry));
+    FindClose(find);
+    return files;
+}
+
+class UpdaterOwnFilesTest : public UpdaterRunTest
+{
+protected:
+    void SetUp() override
+    {
+        PrepareRun(L"lumoraupd_own");
+        if (HasFatalFailure()) return;
+        m_cache = m_program + L"cache\\";
+        m_outside = m_temp + L"lumoraupd_own\\outside\\";
+        RemoveTree(m_outside);
+        ASSERT_TRUE(CreateDirectoryW(m_outside.c_str(), nullptr));
+        ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe",
+                              (m_serverRoot + L"setup.exe").c_str(), FALSE));
+        WriteWholeFile(m_serverRoot + L"a.dat", std::string(5000, 'a'));
+    }
+
+    void TearDown() override
+    {
+        // The link goes before any walk of the program folder could enter it.
+        CFolderLink::Remove(m_program + L"cache");
+        UpdaterRunTest::TearDown();
+        KillProcessesOfTheFolder();
+        RemoveTree(m_outside);
+    }
+
+    void KillProcessesOfTheFolder()
+    {
+        EndProcess(m_mainStub);
+        for (HWND main = FindProcessWindow(0, L"LumoraStubMain", L"lumora", false); main;
+             main = FindProcessWindow(0, L"LumoraStubMain", L"lumora", false)) {
+            PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0x800);
+            for (int i = 0; i < 100 && IsWindow(main); ++i) Sleep(20);
+            if (IsWindow(main)) break;
+        }
+    }
+
+    std::string Encipher(const std::string& text) const
+    {
+        return StringCipher(text, MakeUpdaterCipherKey(), CipherEncode);
+    }
+
+    // A newer setup package, run with `runArguments`, and the file a.dat.
+    std::string NewerSetupManifest(const std::string& runArguments = std::string()) const
+    {
+        return SignedManifest(
+            "[RUN]\r\nNAME=setup.exe" + runArguments + "\r\n[FILE]\r\nNUMBER=1\r\nNAME1=a.dat\r\nVERSION1=1.0\r\n" +
+            DigestKeysOfFile(m_serverRoot + L"a.dat", "1") +
+            "[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" + Encipher(ServerUrl("setup.exe")) +
+            "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
+    }
+
+    void Publish(const std::string& bytes) { WriteWholeFile(m_serverRoot + L"newupdate.ini", bytes); }
+
+    std::string MainLog() { return ReadWholeFile(m_program + L"lumora_stub.log"); }
+    std::string SetupLog() { return ReadWholeFile(m_program + L"setup_stub.log"); }
+    std::string RequestLog() { return ReadWholeFile(m_serverRoot + L"requests.log"); }
+
+    HWND WaitForWizard() { return WaitForUpdaterWindow(L"UpdateDlg", nullptr, true); }
+
+    std::wstring m_cache;
+    std::wstring m_outside;
+};
+
+// A user's video and notes in "cache" (a folder of theirs in it as well)
+// stay as they are through every way a run ends: nothing newer, a failed
+// check, an offer closed by the user, and a whole installation. What the
+// update put there goes, and only that.
+TEST_F(UpdaterOwnFilesTest, TheUsersFilesInTheCacheOutliveEveryRun)
+{
+    ASSERT_TRUE(CreateDirectoryW(m_cache.c_str(), nullptr));
+    ASSERT_TRUE(CreateDirectoryW((m_cache + L"旅行").c_str(), nullptr));
+    WriteWholeFile(m_cache + L"我的视频.mp4", RandomBytes(300000, 7));
+    WriteWholeFile(m_cache + L"notes_tmp", "a name that ends as a partial download's does");
+    WriteWholeFile(m_cache + L"旅行\\day1.mp4", RandomBytes(20000, 8));
+    const auto mine = FilesIn(m_cache);
+    const auto mineInside = FilesIn(m_cache + L"旅行\\");
+
+    const struct
+    {
+        const char* what;
+        std::function<void()> run;
+    } runs[] = {
+        { "a check that finds nothing newer",
+          [&]() {
+              Publish(SignedManifest("[SETUP]\r\nVERSION=0.0\r\n"));
+              StartUpdater(L"S A");
+              EXPECT_TRUE(UpdaterEnds());
+          } },
+        { "a failed check",
+          [&]() {
+              Publish("[SETUP]\r\nVERSION=99.0\r\n");
+              StartUpdater(L"S A");
+              EXPECT_TRUE(UpdaterEnds());
+          } },
+        { "an offer the user closes",
+          [&]() {
+              Publish(NewerSetupManifest());
+              StartUpdater(L"S");
+              HWND wizard = WaitForWizard();
+              ASSERT_NE(nullptr, wizard);
+              PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+              EXPECT_TRUE(UpdaterEnds());
+          } },
+        { "an installation",
+          [&]() {
+              StartMainStub();
+              Publish(NewerSetupManifest(" /S"));
+              StartUpdater(L"S");
+              HWND wizard = WaitForWizard();
+              ASSERT_NE(nullptr, wizard);
+              PostClickTo(wizard, kUpdateButton);
+              EXPECT_TRUE(UpdaterEnds(kInstallLimitMs));
+              EXPECT_NE(std::string::npos, SetupLog().find("/S /updateDlg=")) << SetupLog();
+          } },
+    };
+    for (const auto& r : runs) {
+        SCOPED_TRACE(r.what);
+        r.run();
+        EXPECT_TRUE(mine == FilesIn(m_cache)) << Listed(NamesIn(m_cache));
+        EXPECT_TRUE(mineInside == FilesIn(m_cache + L"旅行\\"));
+        EXPECT_FALSE(PathExists(m_program + L"updatefile.list"));
+        KillProcessesOfTheFolder();
+    }
+}
+
+// "cache" made a link to a folder elsewhere: a check fails before anything
+// is written there, and the replay of a recorded installation whose files
+// would come from there is dropped. The folder behind the link, the program
+// folder and the main program are as they were; nothing is started.
+TEST_F(UpdaterOwnFilesTest, ACacheFolderThatIsALinkIsNeverEntered)
+{
+    // Behind the link: the user's own file under the manifest copy's name,
+    // the published setup package's very bytes, a file of the manifest's
+    // name with other bytes, and a letter.
+    WriteWholeFile(m_outside + L"newupdate.ini", "the user's notes");
+    ASSERT_TRUE(CopyFileW((m_serverRoot + L"setup.exe").c_str(), (m_outside + L"setup.exe").c_str(), FALSE));
+    WriteWholeFile(m_outside + L"a.dat", "the user's a.dat");
+    WriteWholeFile(m_outside + L"letter.doc", "the user's letter");
+    ASSERT_TRUE(CFolderLink::Make(m_program + L"cache", m_outside)) << "no link can be made here";
+    ASSERT_TRUE(CFolderLink::IsLink(m_program + L"cache"));
+
+    const std::string manifest = NewerSetupManifest(" /S");
+    const std::string record = "[FILE]\r\nFILES1=" + Narrow(m_cache) + "setup.exe|" + Narrow(m_program) +
+        "setup.exe\r\nFILES2=" + Narrow(m_cache) + "a.dat|" + Narrow(m_program) + "a.dat\r\nNUMBER=2\r\n" +
+        "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|/S\r\n[MANIFEST]\r\nDATA=" + ToHex(manifest) +
+        "\r\n";
+    const struct
+    {
+        const char* what;
+        const wchar_t* arguments;
+        bool recorded;
+    } cases[] = {
+        { "a check offered a newer version", L"S A", false },
+        { "the replay of a recorded installation", L"S F", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW((m_program + L"lumora_stub.log").c_str());
+        if (c.recorded) WriteWholeFile(m_program + L"uprelay.ini", record);
+        Publish(manifest);
+        StartMainStub();
+        const auto outside = FilesIn(m_outside);
+        const auto program = FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log" });
+        const size_t requestsBefore = RequestLog().size();
+
+        StartUpdater(c.arguments);
+        ASSERT_TRUE(UpdaterEnds());
+
+        EXPECT_TRUE(outside == FilesIn(m_outside)) << Listed(NamesIn(m_outside));
+        EXPECT_TRUE(program == FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log" }))
+            << Listed(NamesIn(m_program));
+        EXPECT_EQ("", SetupLog()) << "nothing was started";
+        EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();
+        EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_mainStub.hProcess, 0)) << "the main program runs on";
+        EXPECT_EQ(std::string::npos, RequestLog().substr(requestsBefore).find("setup.exe"));
+        EXPECT_FALSE(PathExists(m_program + L"uprelay.ini"));
+        KillProcessesOfTheFolder();
+    }
+}
+
+} // namespace
