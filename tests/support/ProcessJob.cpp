@@ -17,10 +17,23 @@ std::string Narrowed(const std::wstring& text)
     return bytes;
 }
 
+// Wine starts its desktop process from the first process that needs the
+// desktop, and ends it once no window is left there. Started by a process of a
+// job it would join that job: a process of the platform's counted as the
+// test's leftover and ended with it. A hidden window of the test program's own
+// has the desktop process started by the test program and kept while it runs.
+void KeepTheDesktopOutsideJobs()
+{
+    static const HWND anchor =
+        CreateWindowExW(0, L"STATIC", L"", WS_POPUP, 0, 0, 0, 0, nullptr, nullptr, nullptr, nullptr);
+    (void)anchor;
+}
+
 } // namespace
 
 ProcessJob::ProcessJob() : m_job(CreateJobObjectW(nullptr, nullptr))
 {
+    KeepTheDesktopOutsideJobs();
     // Should the test program itself end first, its handle closes and takes
     // the whole job with it.
     JOBOBJECT_EXTENDED_LIMIT_INFORMATION limits = {};
