@@ -1,0 +1,197 @@
+// Volumes that cannot take the install: too small, read-only, or full in
+// the middle of it; mounted for these tests by setup_drives.sh.
+#include "InstallerRunFixture.h"
+
+#include <windows.h>
+
+#include <shlobj.h>
+
+#include <string>
+#include <vector>
+
+namespace installer_run {
+
+namespace {
+
+// Copies the program's files into a folder, as an earlier installation there.
+void PutInstallation(const std::wstring& folder)
+{
+    for (LPCWSTR pstrSub : { L"", L"\\skin", L"\\html" }) ::CreateDirectoryW((folder + pstrSub).c_str(), nullptr);
+    for (const wchar_t* pstrFile : kProgramFiles) {
+        ::CopyFileW((std::wstring(LUMORA_TEST_BIN_DIR) + L"\\" + pstrFile).c_str(), (folder + L"\\" + pstrFile).c_str(),
+                    FALSE);
+    }
+}
+
+} // namespace
+
+class InstallerDriveTest : public InstallerRunTest
+{
+protected:
+    void SetUp() override
+    {
+        InstallerRunTest::SetUp();
+        if (::GetDriveTypeW(L"R:\\") <= DRIVE_NO_ROOT_DIR || ::GetDriveTypeW(L"S:\\") <= DRIVE_NO_ROOT_DIR ||
+            !Exists(kTinyTarget + std::wstring(L"\\~lumora.new")))
+            GTEST_SKIP() << "no small volumes here: setup_drives.sh mounts them with tmpfs, which needs root";
+    }
+    void TearDown() override
+    {
+        InstallerRunTest::TearDown();
+        // The unpacking folder is the small volume's mount point and stays.
+        for (const auto& file : SnapshotOf(kTinyTarget))
+            ::DeleteFileW((std::wstring(kTinyTarget) + L"\\" + file.first).c_str());
+    }
+    void RefuseForRoom(const std::wstring& target);
+
+    // Holds a volume of 1 MiB mounted on the folder an install unpacks into.
+    static constexpr const wchar_t* kTinyTarget = L"C:\\LumoraTiny\\Lumora";
+};
+
+// A volume too small for the install, as a drive of its own or mounted on a
+// folder of a roomy drive: the window shows why and offers no start, the quick
+// install included; a silent install fails without writing.
+TEST_F(InstallerDriveTest, NearlyFullVolumeIsRefusedByQuickCustomAndSilentInstall)
+{
+    for (const wchar_t* pstrTarget : { L"R:\\Lumora", L"C:\\LumoraSmallMount\\Lumora" }) {
+        const std::wstring target = pstrTarget;
+        SCOPED_TRACE(testing::PrintToString(target));
+        RefuseForRoom(target);
+    }
+}
+
+void InstallerDriveTest::RefuseForRoom(const std::wstring& target)
+{
+    QuickInstallIsRefusedOnThePage(target, L"install-7-drive-full");
+    EXPECT_FALSE(Exists(target));
+
+    EXPECT_EQ(RunSilent(L"/D=" + target), kFailureExitCode);
+    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// A read-only volume is not offered: the quick install shows the page of the
+// folder with the reason and no start, as for a volume without room; a
+// silent install fails without writing.
+TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
+{
+    const std::wstring target = L"S:\\Lumora";
+    QuickInstallIsRefusedOnThePage(target, L"install-8-read-only");
+    EXPECT_FALSE(Exists(target));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+    EXPECT_FALSE(Exists(ShellFolder(CSIDL_COMMON_DESKTOPDIRECTORY) + L"\\Lumora.lnk"));
+
+    EXPECT_EQ(RunSilent(L"/D=" + target), kFailureExitCode);
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// A small volume mounted on the folder the install unpacks into: the install
+// ends on our failure page (no box of the installer's own), the process ends
+// with the failure's code, and the earlier installation is as it was. A mount
+// point is a link to the install: where it cannot be removed (Wine) the page
+// says so before a file is written, so the volume never fills here; the
+// reasons of a write that fails are those of the copy's own tests.
+TEST_F(InstallerDriveTest, AVolumeFullInTheMiddleOfAFileEndsOnOurFailurePage)
+{
+    PutInstallation(kTinyTarget);
+    WriteText(std::wstring(kTinyTarget) + L"\\skin\\skin.sk", "the earlier skin");
+    const TFolderSnapshot before = SnapshotOf(kTinyTarget);
+    ASSERT_FALSE(before.empty());
+
+    EXPECT_EQ(RunSilent(std::wstring(L"/D=") + kTinyTarget), kFailureExitCode);
+    ExpectSameFiles(before, SnapshotOf(kTinyTarget));
+    EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+
+    CSetupDriver driver;
+    OpenInstallWindow(driver, kTinyTarget);
+    ASSERT_TRUE(PressButton(driver, kQuickInstall, kQuickInstallEdge));
+    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    EXPECT_EQ(VisibleDialogsOf(driver.ProcessId()), 0u) << "a box of the installer's own";
+    driver.Shot(L"install-10-volume-full");
+    driver.Click(kFinish.x, kFinish.y);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), kFailureExitCode);
+    ExpectSameFiles(before, SnapshotOf(kTinyTarget));
+}
+
+// "选择其他目录" on the failure page leads back to the choice of the folder: an
+// installer started afresh opens on the page of the folder with the folder and
+// the options the user had chosen; another folder chosen there gets the
+// installation, and the earlier one stays as it was.
+TEST_F(InstallerDriveTest, ChoosingAnotherFolderAfterAFailureInstallsThere)
+{
+    PutInstallation(kTinyTarget);
+    const TFolderSnapshot before = SnapshotOf(kTinyTarget);
+    const std::wstring other = kOtherFolder;
+    ASSERT_TRUE(::CreateDirectoryW(other.c_str(), nullptr));
+    TFolderPageLook fresh = {};
+    LookAtFolderPage(std::wstring(L"/D=") + kTinyTarget, false, fresh);
+
+    CSetupDriver driver;
+    OpenInstallWindow(driver, kTinyTarget);
+    driver.Click(kCustomLink.x, kCustomLink.y);
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    const std::vector<COLORREF> ticked = driver.Capture(kAfterRunBox);
+    ASSERT_TRUE(fresh.afterRun == ticked);
+    ASSERT_TRUE(ToggleUntil(driver, kAfterRun, [&]() { return driver.Capture(kAfterRunBox) != ticked; }));
+    ASSERT_TRUE(PressButton(driver, kStart, kStartEdge));
+    ASSERT_TRUE(WaitForButton(driver, kFinishEdge));
+    const DWORD failedPid = driver.ProcessId();
+    driver.Click(kChooseAgain.x, kChooseAgain.y);
+    EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), kFailureExitCode);
+    ExpectSameFiles(before, SnapshotOf(kTinyTarget));
+
+    CSetupDriver again;
+    ASSERT_NE(again.WaitForWindow(kInstallTitle), nullptr);
+    EXPECT_NE(again.ProcessId(), failedPid);
+    ASSERT_TRUE(WaitForButton(again, kStartEdge));
+    CSetupDriver::WaitUntil([&]() { return FolderPageLookOf(again).field == fresh.field; }, CSetupDriver::kStateWaitMs);
+    again.Shot(L"install-11-choose-again");
+    const TFolderPageLook shown = FolderPageLookOf(again);
+    EXPECT_TRUE(shown.field == fresh.field) << "the field does not show the folder chosen before";
+    EXPECT_TRUE(shown.afterRun != ticked) << "\"after run\" is ticked again";
+
+    ChooseInBrowser(again, L"LumoraRun");
+    ASSERT_TRUE(PressButton(again, kStart, kStartEdge));
+    ASSERT_TRUE(WaitForButton(again, kFinishEdge));
+    ExpectCompleteInstallation(other);
+    ExpectEntries(other);
+    again.Click(kFinish.x, kFinish.y);
+    EXPECT_EQ(again.WaitForExit(kInstallWaitMs), 0u);
+    ExpectSameFiles(before, SnapshotOf(kTinyTarget));
+}
+
+// The option that opens the page of the folder gives the folder no way
+// around the rules of any folder named: a folder of the user's files gets a
+// folder of Lumora's own, and a volume without room offers no start.
+TEST_F(InstallerDriveTest, TheFolderPageOptionKeepsTheRulesOfTheFolder)
+{
+    struct TCase
+    {
+        const wchar_t* pstrFolder;
+        // The folder a run started for it shows.
+        const wchar_t* pstrShown;
+        bool bRoom;
+    };
+    const TCase kCases[] = {
+        { L"C:\\LumoraRun", L"C:\\LumoraRun\\Lumora", true },
+        { L"R:\\Lumora", L"R:\\Lumora", false },
+    };
+    PutUserFiles(L"C:\\LumoraRun");
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.pstrFolder)));
+        TFolderPageLook named = {};
+        LookAtFolderPage(std::wstring(L"/D=") + test.pstrShown, false, named,
+                         [&](const TFolderPageLook& now) { return now.bStartEnabled == test.bRoom; });
+        TFolderPageLook restarted = {};
+        LookAtFolderPage(
+            std::wstring(L"/CHOOSEFOLDER=11 /D=") + test.pstrFolder, true, restarted,
+            [&](const TFolderPageLook& now) { return now.field == named.field && now.bStartEnabled == test.bRoom; });
+        EXPECT_TRUE(restarted.field == named.field);
+        EXPECT_EQ(restarted.bStartEnabled, test.bRoom);
+        EXPECT_EQ(named.bStartEnabled, test.bRoom);
+    }
+    EXPECT_FALSE(Exists(L"R:\\Lumora"));
+    EXPECT_FALSE(Exists(L"C:\\LumoraRun\\Lumora"));
+}
+
+} // namespace installer_run
