@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "FolderPath.h"
+
 namespace {
 
 std::wstring ShellFolder(int csidl)
@@ -15,12 +17,6 @@ std::wstring ShellFolder(int csidl)
     wchar_t path[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
     return path;
-}
-
-std::wstring ParentOf(const std::wstring& path)
-{
-    size_t cut = path.find_last_of(L'\\');
-    return cut == std::wstring::npos ? std::wstring() : path.substr(0, cut);
 }
 
 bool SameFolder(const std::wstring& a, const std::wstring& b)
@@ -42,15 +38,6 @@ bool IsUninstallLeftover(const WIN32_FIND_DATAW& found)
 }
 
 } // namespace
-
-std::wstring CInstallFolder::WithoutTrailingBackslash(const std::wstring& path)
-{
-    std::wstring folder = path;
-    // "C:\" keeps its backslash: "C:" names the drive's current folder.
-    while (folder.size() > 3 && folder.back() == L'\\') folder.pop_back();
-    if (folder.size() == 2 && folder[1] == L':') folder += L'\\';
-    return folder;
-}
 
 bool CInstallFolder::IsDirectory(const std::wstring& path)
 {
@@ -114,8 +101,8 @@ DWORD CInstallFolder::ProbeWrite(const std::wstring& folder)
 {
     const std::wstring existing = NearestExisting(folder);
     if (existing.empty()) return ERROR_PATH_NOT_FOUND;
-    const std::wstring probe = WithoutTrailingBackslash(existing) + (::PathIsRootW(existing.c_str()) ? L"" : L"\\") +
-        L"~lumora.probe." + std::to_wstring(::GetCurrentProcessId());
+    const std::wstring probe = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(existing) +
+        (::PathIsRootW(existing.c_str()) ? L"" : L"\\") + L"~lumora.probe." + std::to_wstring(::GetCurrentProcessId());
     HANDLE hProbe = ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, nullptr);
     if (hProbe == INVALID_HANDLE_VALUE) return ::GetLastError();
@@ -125,7 +112,7 @@ DWORD CInstallFolder::ProbeWrite(const std::wstring& folder)
 
 std::wstring CInstallFolder::TakeOwnSubfolder(const std::wstring& folder, const std::wstring& relative)
 {
-    const std::wstring base = WithoutTrailingBackslash(folder);
+    const std::wstring base = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(folder);
     std::wstring path = base;
     size_t start = 0;
     while (start < relative.size()) {
@@ -161,7 +148,7 @@ bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)
 std::wstring CInstallFolder::Refusal(const std::wstring& folder)
 {
     if (folder.empty()) return L"请选择安装目录。";
-    const std::wstring own = WithoutTrailingBackslash(folder);
+    const std::wstring own = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(folder);
     if (::PathIsRootW(own.c_str()) || IsSystemPlace(own) || !IsOwnFolder(own))
         return L"无法安装到 " + own + L"：该目录中已有其他文件。请选择其他目录。";
     if (IsOnReadOnlyVolume(own)) return L"无法安装到 " + own + L"：该磁盘是只读的。请选择其他目录。";
@@ -191,7 +178,7 @@ bool CInstallFolder::IsSystemPlace(const std::wstring& folder)
     wchar_t windows[MAX_PATH] = {};
     ::GetWindowsDirectoryW(windows, MAX_PATH);
     const std::wstring profile = ShellFolder(CSIDL_PROFILE);
-    const std::wstring profiles = ParentOf(profile);
+    const std::wstring profiles = CFolderPath::ParentOf(profile);
     std::vector<std::wstring> places = { windows,
                                          ShellFolder(CSIDL_PROGRAM_FILES),
                                          ShellFolder(CSIDL_PROGRAM_FILESX86),
@@ -199,15 +186,15 @@ bool CInstallFolder::IsSystemPlace(const std::wstring& folder)
                                          profile,
                                          profiles };
     for (const std::wstring& place : places) {
-        if (SameFolder(folder, WithoutTrailingBackslash(place))) return true;
+        if (SameFolder(folder, CFolderPath::WithoutTrailingBackslashesDriveAsRoot(place))) return true;
     }
-    return SameFolder(ParentOf(folder), profiles);
+    return SameFolder(CFolderPath::ParentOf(folder), profiles);
 }
 
 std::wstring CInstallFolder::Resolve(const std::wstring& chosen)
 {
     if (chosen.empty()) return chosen;
-    std::wstring folder = WithoutTrailingBackslash(chosen);
+    std::wstring folder = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(chosen);
     if (::PathIsRootW(folder.c_str()) || IsSystemPlace(folder) || !IsOwnFolder(folder)) return FreeChildOf(folder);
     return folder;
 }

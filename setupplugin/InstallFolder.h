@@ -48,7 +48,6 @@ private:
     static std::wstring FreeChildOf(const std::wstring& folder);
     // 0 when a file can be made where the folder is (or would be), else why not.
     static DWORD ProbeWrite(const std::wstring& folder);
-    static std::wstring WithoutTrailingBackslash(const std::wstring& path);
     static bool IsDirectory(const std::wstring& path);
     static bool IsEmptyFolder(const std::wstring& folder);
     static bool IsSystemPlace(const std::wstring& folder);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FolderPageRestart.h"
+#include "FolderPath.h"
 #include "FolderRules.h"
 #include "InstallFolder.h"
 #include "InstallationList.h"
@@ -69,12 +70,6 @@ std::wstring PopText(CNsisStack& stack, int stringSize)
     std::vector<wchar_t> text(static_cast<size_t>(stringSize > 0 ? stringSize : 1) + 1, L'\0');
     stack.Pop(text.data(), text.size());
     return text.data();
-}
-
-std::wstring WithoutTrailingBackslash(std::wstring path)
-{
-    while (path.size() > 3 && path.back() == L'\\') path.pop_back();
-    return path;
 }
 
 // Without a window nothing could clear the run flag: the loop would never end.
@@ -309,8 +304,8 @@ NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
 NSIS_PLUGIN_FUNCTION(RemoveEmptyFoldersUpTo)
 {
     CNsisStack stack(stackTop, stringSize);
-    std::wstring folder = WithoutTrailingBackslash(PopText(stack, stringSize));
-    const std::wstring top = WithoutTrailingBackslash(PopText(stack, stringSize));
+    std::wstring folder = CFolderPath::WithoutTrailingBackslashes(PopText(stack, stringSize));
+    const std::wstring top = CFolderPath::WithoutTrailingBackslashes(PopText(stack, stringSize));
     if (top.empty() || folder.size() < top.size() || _wcsnicmp(folder.c_str(), top.c_str(), top.size()) != 0) return;
     if (folder.size() > top.size() && folder[top.size()] != L'\\') return;
     // A folder already gone (the installation folder, removed before) is passed.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "FolderPath.h"
 #include "InstallFolder.h"
 
 namespace {
@@ -40,20 +41,13 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
     return text.size() >= tail.size() && _wcsicmp(text.c_str() + text.size() - tail.size(), tail.c_str()) == 0;
 }
 
-std::wstring ParentOf(const std::wstring& relative)
-{
-    size_t cut = relative.find_last_of(L'\\');
-    return cut == std::wstring::npos ? std::wstring() : relative.substr(0, cut);
-}
-
 } // namespace
 
 CUninstallCleaner::CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater,
                                      const std::wstring& knownList)
-    : m_folder(folder), m_leftForLater(leftForLater), m_knownList(knownList), m_bFolderKept(false)
-{
-    while (m_folder.size() > 3 && m_folder.back() == L'\\') m_folder.pop_back();
-}
+    : m_folder(CFolderPath::WithoutTrailingBackslashes(folder)), m_leftForLater(leftForLater), m_knownList(knownList),
+      m_bFolderKept(false)
+{ }
 
 void CUninstallCleaner::Run()
 {
@@ -151,9 +145,9 @@ void CUninstallCleaner::RemoveInstalledFiles()
         for (const wchar_t* pstrWork : kWorkFolders) {
             std::wstring leftover = std::wstring(pstrWork) + L"\\" + relative;
             ::DeleteFileW((m_folder + L"\\" + leftover).c_str());
-            m_ownFolders.push_back(ParentOf(leftover));
+            m_ownFolders.push_back(CFolderPath::ParentOf(leftover));
         }
-        m_ownFolders.push_back(ParentOf(relative));
+        m_ownFolders.push_back(CFolderPath::ParentOf(relative));
     }
     if (m_stuckFile.empty()) RemoveOwnFile(CInstallFolder::kInstalledListName);
 }
@@ -263,7 +257,8 @@ void CUninstallCleaner::RemoveEmptyFolders()
     for (const wchar_t* pstrName : kProgramFolders) folders.push_back(pstrName);
     for (const wchar_t* pstrName : kWorkFolders) folders.push_back(pstrName);
     for (size_t i = 0; i < folders.size(); i++) {
-        for (std::wstring parent = ParentOf(folders[i]); !parent.empty(); parent = ParentOf(parent))
+        for (std::wstring parent = CFolderPath::ParentOf(folders[i]); !parent.empty();
+             parent = CFolderPath::ParentOf(parent))
             folders.push_back(parent);
     }
     folders.erase(std::remove(folders.begin(), folders.end(), std::wstring()), folders.end());

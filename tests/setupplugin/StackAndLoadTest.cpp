@@ -1,11 +1,13 @@
-// The plug-in's stack handling against the installer's entry layout, and what
-// InitWindow does when the skin cannot be found.
+// The plug-in's stack handling against the installer's entry layout, what
+// InitWindow does when the skin cannot be found, and the form folder paths
+// are brought to.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "FakeInstaller.h"
 #include "FolderPageRestart.h"
+#include "FolderPath.h"
 #include "InstallWnd.h"
 #include "NsisStack.h"
 #include "PluginExports.h"
@@ -155,6 +157,45 @@ TEST(FolderPageRestart, AnyOtherValueChangesNothing)
         EXPECT_EQ(state.setupFlagMainPage, 1);
         EXPECT_EQ(state.setupFlagAfterRun, 1);
     }
+}
+
+// A folder named with trailing backslashes is the same folder; a drive's root
+// keeps its own. The install's folder rules, which compare and join folders,
+// read a bare drive as its root; the uninstall and the removal of the folders
+// the install made keep it as it came.
+TEST(FolderPath, TrailingBackslashesGoButADrivesRootStays)
+{
+    struct TCase
+    {
+        const wchar_t* pstrPath;
+        const wchar_t* pstrTrimmed;
+        const wchar_t* pstrDriveAsRoot;
+    };
+    const TCase kCases[] = {
+        { L"C:\\Lumora\\", L"C:\\Lumora", L"C:\\Lumora" },
+        { L"C:\\Lumora\\\\\\", L"C:\\Lumora", L"C:\\Lumora" },
+        { L"C:\\程序 文件", L"C:\\程序 文件", L"C:\\程序 文件" },
+        { L"C:\\", L"C:\\", L"C:\\" },
+        { L"C:\\\\", L"C:\\", L"C:\\" },
+        { L"C:", L"C:", L"C:\\" },
+        { L"\\\\host\\share\\", L"\\\\host\\share", L"\\\\host\\share" },
+        { L"ab\\", L"ab\\", L"ab\\" },
+        { L"", L"", L"" },
+    };
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.pstrPath)));
+        EXPECT_EQ(CFolderPath::WithoutTrailingBackslashes(test.pstrPath), test.pstrTrimmed);
+        EXPECT_EQ(CFolderPath::WithoutTrailingBackslashesDriveAsRoot(test.pstrPath), test.pstrDriveAsRoot);
+    }
+}
+
+TEST(FolderPath, TheParentIsWhatComesBeforeTheLastBackslash)
+{
+    EXPECT_EQ(CFolderPath::ParentOf(L"C:\\Lumora 测试\\程序 文件"), L"C:\\Lumora 测试");
+    EXPECT_EQ(CFolderPath::ParentOf(L"cache\\setup.exe"), L"cache");
+    EXPECT_EQ(CFolderPath::ParentOf(L"C:\\Lumora"), L"C:");
+    EXPECT_EQ(CFolderPath::ParentOf(L"cfg.db"), L"");
+    EXPECT_EQ(CFolderPath::ParentOf(L""), L"");
 }
 
 } // namespace
