@@ -4,7 +4,6 @@
 #include "AppDirectory.h"
 #include "ProcessRoutines.h"
 #include "SectionLock.h"
-#include "SetupProgressTimer.h"
 #include "UpdMessageBox.h"
 #include "UpdateCleanup.h"
 #include "MainProgramHandOver.h"
@@ -105,7 +104,6 @@ CUpdateDlg::CUpdateDlg() : m_manifestDeadline(kManifestDeadlineTimer, kManifestS
 CUpdateDlg::~CUpdateDlg()
 {
     m_downloads.ClearAllDownloads();
-    if (m_progressTimer) CloseHandle(m_progressTimer);
     if (m_installDoneEvent) CloseHandle(m_installDoneEvent);
     CloseThreadHandle(m_installThread);
     CloseThreadHandle(m_parseThread);
@@ -201,42 +199,20 @@ void CUpdateDlg::SetSetupUrl(const std::string& url)
     m_setupUrl = url;
 }
 
-namespace {
-
-// What one progress thread waits on: its own copy of the timer handle, so a
-// later thread's timer never closes a handle an earlier thread still waits on.
-struct ProgressThreadStart
-{
-    CUpdateDlg* dialog;
-    HANDLE timer;
-};
-
-} // namespace
-
 void CUpdateDlg::StartProgressTimerThread(HANDLE timer)
 {
-    HANDLE own = nullptr;
-    if (!timer ||
-        !DuplicateHandle(GetCurrentProcess(), timer, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
-        return;
-    HANDLE previous = nullptr;
+    m_progressReporter.Start(timer, m_installDoneEvent, m_hWnd, WM_UPDATE_PROGRESS,
+                             [this]() { return SetupDownloadPercent(); });
+}
+
+int CUpdateDlg::SetupDownloadPercent()
+{
+    std::string url;
     {
         SectionLock hold(m_dataLock);
-        if (m_progressTimer && m_progressTimer != timer) CloseHandle(m_progressTimer);
-        m_progressTimer = timer;
-        previous = m_progressThread;
-        ProgressThreadStart* start = new (std::nothrow) ProgressThreadStart{ this, own };
-        m_progressThread = start
-            ? reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ProgressTimerThread, start, 0, nullptr))
-            : nullptr;
-        if (start && !m_progressThread) {
-            delete start;
-            start = nullptr;
-        }
-        if (!start) CloseHandle(own);
+        url = m_setupUrl;
     }
-    // The earlier thread keeps waiting on the done event and ends with it.
-    CloseThreadHandle(previous);
+    return m_downloads.GetDownloadPercent(url);
 }
 
 LPCWSTR CUpdateDlg::GetWindowClassName() const
@@ -428,12 +404,7 @@ void CUpdateDlg::OnClose()
     if (m_mainMinimized && ReadFlag(m_mainClosed) == 0) RestoreMainWindow();
     if (m_installDoneEvent) SetEvent(m_installDoneEvent);
     RemovePropW(m_hWnd, kUpdaterWindowProperty);
-    HANDLE progressThread = nullptr;
-    {
-        SectionLock hold(m_dataLock);
-        progressThread = m_progressThread;
-        m_progressThread = nullptr;
-    }
+    HANDLE progressThread = m_progressReporter.TakeThread();
     if (progressThread) {
         WaitHandlingSentMessages(progressThread);
         CloseHandle(progressThread);
@@ -886,12 +857,7 @@ void CUpdateDlg::StartUpdateDownload()
     InterlockedExchange(&m_updateStarted, 1);
     if (GetUpdateMode() != UpdateModeForced) {
         // A download resumed from the list starts where it stopped.
-        std::string url;
-        {
-            SectionLock hold(m_dataLock);
-            url = m_setupUrl;
-        }
-        ShowDownloadPercent(m_downloads.GetDownloadPercent(url));
+        ShowDownloadPercent(SetupDownloadPercent());
         SelectPage(WizardPageDownloading);
     }
     std::string first;
@@ -985,30 +951,6 @@ unsigned __stdcall CUpdateDlg::InstallThread(void* self)
     SetEvent(dialog->m_installDoneEvent);
     InterlockedExchange(&dialog->m_installRunning, 0);
     return 0;
-}
-
-unsigned __stdcall CUpdateDlg::ProgressTimerThread(void* param)
-{
-    ProgressThreadStart* start = static_cast<ProgressThreadStart*>(param);
-    CUpdateDlg* dialog = start->dialog;
-    HANDLE timer = start->timer;
-    delete start;
-    HANDLE objects[2] = { timer, dialog->m_installDoneEvent };
-    for (;;) {
-        DWORD woke = WaitForMultipleObjects(2, objects, FALSE, INFINITE);
-        if (woke != WAIT_OBJECT_0) {
-            CloseHandle(timer);
-            return 0;
-        }
-        std::string url;
-        {
-            SectionLock hold(dialog->m_dataLock);
-            url = dialog->m_setupUrl;
-        }
-        int percent = dialog->m_downloads.GetDownloadPercent(url);
-        PostMessageW(dialog->m_hWnd, WM_UPDATE_PROGRESS, static_cast<WPARAM>(percent), 0);
-        ArmSetupProgressTimer(timer);
-    }
 }
 
 // Touches no dialog: a wizard closed meanwhile has lost its property, and a

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DownloadManager.h"
+#include "SetupProgressReporter.h"
 #include "SetupWatch.h"
 #include "StepDeadline.h"
 #include "UpdateInstallHost.h"
@@ -107,6 +108,8 @@ private:
     void OnTimer(WPARAM timerId);
     void StepCheckingActivity();
     void ApplyFoundVersionText();
+    // The setup download's percentage, as far as it has come.
+    int SetupDownloadPercent();
 
     // Clicks.
     void OnCloseClicked(bool confirmedWithDefaultCancel);
@@ -127,7 +130,6 @@ private:
     static LONG ReadFlag(volatile LONG& flag) { return InterlockedCompareExchange(&flag, 0, 0); }
 
     static unsigned __stdcall InstallThread(void* self);
-    static unsigned __stdcall ProgressTimerThread(void* self);
     // What the thread that stops the manifest request holds.
     struct ManifestStop
     {
@@ -143,7 +145,6 @@ private:
     volatile LONG m_updateMode = 0; // UpdateModeValue
     std::wstring m_installFolder;
     HANDLE m_installDoneEvent = nullptr;
-    HANDLE m_progressTimer = nullptr;
     std::string m_manifestUrl;
     CDownloadManager m_downloads;
     bool m_quietWhenNewest = false;
@@ -154,7 +155,6 @@ private:
     std::string m_verifiedManifest; // under m_dataLock
     std::string m_setupUrl;
     HANDLE m_parseThread = nullptr;
-    HANDLE m_progressThread = nullptr;
     volatile LONG m_downloadsFinished = 0;
     volatile LONG m_updateStarted = 0;
     volatile LONG m_installRunning = 0;
@@ -168,6 +168,7 @@ private:
     bool m_checkRunning = false;      // from the manifest request to the check's answer
     StepDeadline m_manifestDeadline;
     SetupWatch m_setupWatch;
+    SetupProgressReporter m_progressReporter;
     bool m_setupReportedDone = false;
     bool m_mainMinimized = false;
     volatile LONG m_mainClosed = 0;
