@@ -27,7 +27,7 @@ SetupProgressReporter::SetupProgressReporter()
 SetupProgressReporter::~SetupProgressReporter()
 {
     if (m_timer) CloseHandle(m_timer);
-    if (m_thread) CloseHandle(m_thread);
+    for (HANDLE thread : m_threads) CloseHandle(thread);
     DeleteCriticalSection(&m_lock);
 }
 
@@ -37,31 +37,32 @@ void SetupProgressReporter::Start(HANDLE timer, HANDLE doneEvent, HWND window, U
     if (!timer ||
         !DuplicateHandle(GetCurrentProcess(), timer, GetCurrentProcess(), &own, 0, FALSE, DUPLICATE_SAME_ACCESS))
         return;
-    HANDLE previous = nullptr;
-    {
-        SectionLock hold(m_lock);
-        if (m_timer && m_timer != timer) CloseHandle(m_timer);
-        m_timer = timer;
-        previous = m_thread;
-        ThreadStart* start = new (std::nothrow) ThreadStart{ own, doneEvent, window, message, std::move(percent) };
-        m_thread =
-            start ? reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ReportThread, start, 0, nullptr)) : nullptr;
-        if (start && !m_thread) {
-            delete start;
-            start = nullptr;
-        }
-        if (!start) CloseHandle(own);
+    SectionLock hold(m_lock);
+    if (m_timer && m_timer != timer) CloseHandle(m_timer);
+    m_timer = timer;
+    try {
+        m_threads.reserve(m_threads.size() + 1);
+    } catch (const std::bad_alloc&) {
+        CloseHandle(own);
+        return;
     }
-    // The earlier thread keeps waiting on the done event and ends with it.
-    if (previous) CloseHandle(previous);
+    ThreadStart* start = new (std::nothrow) ThreadStart{ own, doneEvent, window, message, std::move(percent) };
+    HANDLE thread =
+        start ? reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ReportThread, start, 0, nullptr)) : nullptr;
+    if (!thread) {
+        delete start;
+        CloseHandle(own);
+        return;
+    }
+    m_threads.push_back(thread);
 }
 
-HANDLE SetupProgressReporter::TakeThread()
+std::vector<HANDLE> SetupProgressReporter::TakeThreads()
 {
     SectionLock hold(m_lock);
-    HANDLE thread = m_thread;
-    m_thread = nullptr;
-    return thread;
+    std::vector<HANDLE> threads;
+    threads.swap(m_threads);
+    return threads;
 }
 
 unsigned __stdcall SetupProgressReporter::ReportThread(void* param)

@@ -1,12 +1,13 @@
 // Reports the setup download's percentage to the wizard each time the setup
 // progress timer fires, on a thread of its own, until the wizard's done event
 // is set. The manifest check and the installation each start a report with a
-// timer handle of their own.
+// timer handle of their own; both threads report until the done event.
 #pragma once
 
 #include <windows.h>
 
 #include <functional>
+#include <vector>
 
 class SetupProgressReporter
 {
@@ -25,9 +26,10 @@ public:
     // each firing until `doneEvent` is set. A thread started before keeps
     // reporting until then too. Called from the worker threads.
     void Start(HANDLE timer, HANDLE doneEvent, HWND window, UINT message, PercentSource percent);
-    // The thread started last, from now on the caller's to wait for and
-    // close; null when none runs.
-    HANDLE TakeThread();
+    // Every thread started so far, from now on the caller's to wait for and
+    // close: each one may be inside its percentage source until the done
+    // event has reached it, so the owner of that source waits for them all.
+    std::vector<HANDLE> TakeThreads();
 
 private:
     struct ThreadStart;
@@ -35,5 +37,5 @@ private:
 
     CRITICAL_SECTION m_lock;
     HANDLE m_timer = nullptr;
-    HANDLE m_thread = nullptr;
+    std::vector<HANDLE> m_threads;
 };

@@ -404,8 +404,7 @@ void CUpdateDlg::OnClose()
     if (m_mainMinimized && ReadFlag(m_mainClosed) == 0) RestoreMainWindow();
     if (m_installDoneEvent) SetEvent(m_installDoneEvent);
     RemovePropW(m_hWnd, kUpdaterWindowProperty);
-    HANDLE progressThread = m_progressReporter.TakeThread();
-    if (progressThread) {
+    for (HANDLE progressThread : m_progressReporter.TakeThreads()) {
         WaitHandlingSentMessages(progressThread);
         CloseHandle(progressThread);
     }

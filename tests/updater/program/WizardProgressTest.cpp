@@ -10,11 +10,13 @@
 #include "UpdaterTestSupport.h"
 #include "UpdateManifestSigner.h"
 #include "UpdaterCommandLine.h"
+#include "SetupProgressReporter.h"
 
 #include <gtest/gtest.h>
 
 #include <windows.h>
 
+#include <atomic>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -239,6 +241,53 @@ TEST_F(WizardProgressTest, AResumedDownloadStartsAtItsSavedPercentage)
     EXPECT_TRUE(g_seen.updateClicked);
     EXPECT_EQ(37, g_seen.barWhenDownloadPageShown);
     EXPECT_EQ(100, g_seen.barWhenInstallPageShown);
+}
+
+// The manifest check and the installation each start a reporting thread, and
+// both report until the done event. The wizard is deleted once the threads it
+// is handed back have ended, so a thread still inside its report (reading the
+// wizard) must be among them, whichever started first.
+TEST(SetupProgressReporterTest, EveryThreadStillReportingIsHandedBackToWaitFor)
+{
+    HANDLE done = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE firstInside = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    HANDLE neverSet = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    ASSERT_TRUE(done && firstInside && neverSet);
+    std::atomic<int> inside{ 0 };
+    auto dueNow = []() {
+        HANDLE timer = CreateWaitableTimerW(nullptr, FALSE, nullptr);
+        LARGE_INTEGER due;
+        due.QuadPart = -1;
+        if (timer) SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE);
+        return timer;
+    };
+    {
+        SetupProgressReporter reporter;
+        // The first report is slow: it is still being made when the wizard closes.
+        reporter.Start(dueNow(), done, nullptr, WM_APP, [&]() {
+            ++inside;
+            SetEvent(firstInside);
+            WaitForSingleObject(neverSet, 700);
+            --inside;
+            return 1;
+        });
+        ASSERT_EQ(WAIT_OBJECT_0, WaitForSingleObject(firstInside, 10000));
+        reporter.Start(nullptr, done, nullptr, WM_APP, []() { return 2; }); // no timer: nothing started
+        HANDLE second = dueNow();
+        reporter.Start(second, done, nullptr, WM_APP, []() { return 3; });
+        SetEvent(done);
+        std::vector<HANDLE> threads = reporter.TakeThreads();
+        EXPECT_EQ(2u, threads.size());
+        for (HANDLE thread : threads) {
+            EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(thread, 10000));
+            CloseHandle(thread);
+        }
+        EXPECT_EQ(0, inside.load()) << "a report was still being made after every handed-back thread had ended";
+        EXPECT_TRUE(reporter.TakeThreads().empty());
+    }
+    CloseHandle(neverSet);
+    CloseHandle(firstInside);
+    CloseHandle(done);
 }
 
 } // namespace
