@@ -47,7 +47,11 @@ std::wstring CFolderLink::UnixPathOf(const std::wstring& path)
 }
 
 // Wine starts a Unix program named by its path; its process cannot be
-// waited for, so the callers wait for what it does.
+// waited for, so the callers wait for what it does. Wine hands back no handles
+// for such a process: the process handle is null and the thread field holds a
+// stray value, so nothing is closed then (closing that value closed whatever
+// handle of the test's own had it, such as the job its next program was to be
+// started in).
 bool CFolderLink::RunUnix(const std::wstring& commandLine)
 {
     STARTUPINFOW startup = {};
@@ -57,8 +61,10 @@ bool CFolderLink::RunUnix(const std::wstring& commandLine)
     line.push_back(L'\0');
     if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return false;
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
+    if (process.hProcess) {
+        ::CloseHandle(process.hThread);
+        ::CloseHandle(process.hProcess);
+    }
     return true;
 }
 
