@@ -23,3 +23,9 @@ TEST(PaintAhead, AResizeBeforeTheFirstPaintRepaintsTheWholeTree)
     CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
     ExpectAResizeBeforeTheFirstPaintRepaintsAll<CPaintAheadWnd>();
 }
+
+TEST(PaintAhead, TheBackBufferIsMadeAheadByAThreadOfItsOwn)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    ExpectTheBackBufferIsPreparedAhead<CPaintAheadWnd>();
+}
