@@ -4,7 +4,6 @@
 
 #include "ActiveXUI.h"
 #include "ControlUI.h"
-#include "ImageDecoderUI.h"
 #include "TreeSearchUI.h"
 #include "uishared/ParentChainUI.h"
 
@@ -208,9 +207,6 @@ bool CWindowManagerUI::AttachRoot(CControlUI* pControl)
     pControl->SetManager(this, pControl->GetParent());
     RegisterNames(pControl);
     InvalidateWhole();
-    // The back buffer and a backdrop stretched over the window: their memory is written
-    // by threads of their own while the window is created and shown.
-    m_preparedDibs.PrepareFor(m_hWndPaint, m_bOffscreenPaint ? 2 : 1);
     return true;
 }
 
@@ -567,10 +563,8 @@ bool CWindowManagerUI::MakeOffscreen()
     RECT rcClient = {};
     ::GetClientRect(m_hWndPaint, &rcClient);
     m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-    // A DIB section, so it can be one of those prepared ahead (see AttachRoot).
-    DWORD* pBits = nullptr;
     m_hbmpOffscreen =
-        CImageDecoderUI::CreateTopDownDib(rcClient.right - rcClient.left, rcClient.bottom - rcClient.top, &pBits);
+        ::CreateCompatibleBitmap(m_hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
     if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
         DropOffscreen();
         return false;
@@ -646,8 +640,6 @@ void CWindowManagerUI::OnPaint()
         if (!m_bOffscreenPaint || !PaintOffscreen(ps)) m_pRoot->DoPaint(ps.hdc, ps.rcPaint);
     }
     ::EndPaint(m_hWndPaint, &ps);
-    // What the first paint did not claim is not needed by the next ones.
-    m_preparedDibs.DropUnclaimed();
     if (m_bUpdateNeeded) InvalidateWhole();
 }
 

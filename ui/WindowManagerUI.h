@@ -13,7 +13,6 @@
 #include "TimerTableUI.h"
 #include "uishared/MessageFilterUI.h"
 #include "uishared/PaintAheadUI.h"
-#include "uishared/PreparedDibsUI.h"
 
 class CControlUI;
 struct TImageRecUI; // made by the render engine (CPainterUI::LoadImageData)
@@ -275,7 +274,6 @@ private:
     HDC m_hDcOffscreen;
     HBITMAP m_hbmpOffscreen;
     UIShared::CPaintAheadUI m_paintAhead;
-    UIShared::CPreparedDibsUI m_preparedDibs;
     CMouseInputUI m_mouse;
     bool m_bShowUpdateRect;
 

@@ -2,8 +2,6 @@
 
 #include <limits.h>
 
-#include "PreparedDibsUI.h"
-
 // The one place the decoder's implementation is compiled into the program.
 #define STB_IMAGE_IMPLEMENTATION
 #define STBI_NO_STDIO
@@ -29,16 +27,7 @@ HBITMAP CImageDecoderUI::DecodeToDib(const BYTE* pData, DWORD dwSize, DWORD dwMa
     return hBitmap;
 }
 
-// The DC would matter only for palette colours, which a 32-bit DIB has none of.
-HBITMAP CImageDecoderUI::CreateTopDownDib(HDC /*hDC*/, int cx, int cy, DWORD** ppBits)
-{
-    *ppBits = nullptr;
-    if (cx <= 0 || cy <= 0) return nullptr;
-    HBITMAP hBitmap = CPreparedDibsUI::Claim(cx, cy, ppBits);
-    return hBitmap != nullptr ? hBitmap : CreateFreshDib(cx, cy, ppBits);
-}
-
-HBITMAP CImageDecoderUI::CreateFreshDib(int cx, int cy, DWORD** ppBits)
+HBITMAP CImageDecoderUI::CreateTopDownDib(HDC hDC, int cx, int cy, DWORD** ppBits)
 {
     *ppBits = nullptr;
     if (cx <= 0 || cy <= 0) return nullptr;
@@ -49,7 +38,7 @@ HBITMAP CImageDecoderUI::CreateFreshDib(int cx, int cy, DWORD** ppBits)
     bmi.bmiHeader.biPlanes = 1;
     bmi.bmiHeader.biBitCount = 32;
     bmi.bmiHeader.biCompression = BI_RGB;
-    HBITMAP hBitmap = CreateDIBSection(nullptr, &bmi, DIB_RGB_COLORS, (void**)ppBits, nullptr, 0);
+    HBITMAP hBitmap = CreateDIBSection(hDC, &bmi, DIB_RGB_COLORS, (void**)ppBits, nullptr, 0);
     if (hBitmap != nullptr && *ppBits == nullptr) {
         DeleteObject(hBitmap);
         return nullptr;

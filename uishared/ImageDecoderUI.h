@@ -14,10 +14,7 @@ public:
     // with its size and whether any pixel is not opaque (a masked pixel counts).
     static HBITMAP DecodeToDib(const BYTE* pData, DWORD dwSize, DWORD dwMask, int* pcx, int* pcy, bool* pbAlpha);
     // A zeroed (fully transparent) 32-bit top-down DIB section; null for an empty size.
-    // One prepared ahead for this size is handed out first (see CPreparedDibsUI).
     static HBITMAP CreateTopDownDib(HDC hDC, int cx, int cy, DWORD** ppBits);
-    // The same, always a new one.
-    static HBITMAP CreateFreshDib(int cx, int cy, DWORD** ppBits);
 
 private:
     static bool ConvertPixels(const BYTE* pRgba, DWORD* pBits, size_t nPixels, DWORD dwMask);

@@ -1,7 +1,5 @@
 #include "PaintBuffersUI.h"
 
-#include "ImageDecoderUI.h"
-
 namespace UpdUI {
 
 CPaintBuffersUI::CPaintBuffersUI()
@@ -27,10 +25,8 @@ void CPaintBuffersUI::MakeOffscreen(HDC hDcPaint, const RECT& rcClient)
 {
     if (m_hbmpOffscreen != nullptr) return;
     m_hDcOffscreen = ::CreateCompatibleDC(hDcPaint);
-    // A DIB section, so it can be one of those prepared ahead (see CWindowManagerUI::AttachRoot).
-    DWORD* pBits = nullptr;
-    m_hbmpOffscreen = CImageDecoderUI::CreateTopDownDib(hDcPaint, rcClient.right - rcClient.left,
-                                                        rcClient.bottom - rcClient.top, &pBits);
+    m_hbmpOffscreen =
+        ::CreateCompatibleBitmap(hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
     // Selected for the surface's whole life: no other DC draws into it, and selecting it
     // for every paint would cost two calls each time.
     if (m_hDcOffscreen != nullptr && m_hbmpOffscreen != nullptr) ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);

@@ -212,11 +212,7 @@ bool CWindowManagerUI::AttachRoot(CControlUI* pControl)
     m_bUpdateNeeded = true;
     m_bFirstLayout = true;
     m_bFocusNeeded = true;
-    if (!InitControls(pControl, nullptr)) return false;
-    // The back buffer and a backdrop stretched over the window: their memory is written
-    // by threads of their own while the window is created and shown.
-    m_preparedDibs.PrepareFor(m_hWndPaint, 2);
-    return true;
+    return InitControls(pControl, nullptr);
 }
 
 bool CWindowManagerUI::InitControls(CControlUI* pControl, CControlUI* pParent)
@@ -690,8 +686,6 @@ void CWindowManagerUI::OnPaint()
     if (m_pRoot == nullptr) return; // a "windowinit" listener may have replaced or removed the tree
 
     m_painter.Paint(m_hWndPaint, m_hDcPaint, m_pRoot);
-    // What the first paint did not claim is not needed by the next ones.
-    m_preparedDibs.DropUnclaimed();
     if (m_bUpdateNeeded) {
         m_painter.DropPaintAhead();
         ::InvalidateRect(m_hWndPaint, nullptr, FALSE);

@@ -21,7 +21,6 @@
 #include "TimerTableUI.h"
 #include "WindowPainterUI.h"
 #include "uishared/MessageFilterUI.h"
-#include "uishared/PreparedDibsUI.h"
 
 struct IWebBrowser2;
 
@@ -323,7 +322,6 @@ private:
     bool m_bFocusNeeded;
     bool m_bLaidOutAhead = false; // laid out while being shown: "windowinit" goes out with the first paint
 
-    UIShared::CPreparedDibsUI m_preparedDibs;
     CNotifyQueueUI m_notify;
     CTimerTableUI m_timers;
     CMessageFiltersUI m_preMessageFilters;

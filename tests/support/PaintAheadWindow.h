@@ -7,7 +7,6 @@
 
 #include "DibCanvas.h"
 #include "PostedInput.h"
-#include "uishared/PreparedDibsUI.h"
 
 // A window of either UI library built of two side-by-side controls that count their
 // paints, for the tests of the paint made while a window is being shown: what its first
@@ -129,26 +128,6 @@ template <class TPaintAheadWnd> void ExpectAResizeBeforeTheFirstPaintRepaintsAll
     UpdateWindow(wnd.GetWindowHandle());
     EXPECT_EQ(wnd.pLeft->nPaints, 2);
     EXPECT_EQ(wnd.pRight->nPaints, 2);
-    EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
-
-    DestroyWindow(wnd.GetWindowHandle());
-    PumpMessages(1);
-}
-
-// The window's back buffer is made ahead, its memory written by a thread of its own from
-// the moment the tree is attached: the paint made while the window is shown takes it, and
-// its first WM_PAINT frees what nothing took (this tree stretches no backdrop).
-template <class TPaintAheadWnd> void ExpectTheBackBufferIsPreparedAhead()
-{
-    using UIShared::CPreparedDibsUI;
-    const int cx = TPaintAheadWnd::kWidth, cy = TPaintAheadWnd::kHeight;
-    TPaintAheadWnd wnd;
-    ASSERT_NE(wnd.CreateHidden(L"prepared back buffer"), nullptr);
-    EXPECT_EQ(CPreparedDibsUI::CountUnclaimed(cx, cy), 2) << "the back buffer and a backdrop's copy";
-    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
-    EXPECT_EQ(CPreparedDibsUI::CountUnclaimed(cx, cy), 1) << "the back buffer taken by the paint ahead";
-    UpdateWindow(wnd.GetWindowHandle());
-    EXPECT_EQ(CPreparedDibsUI::CountUnclaimed(cx, cy), 0) << "freed after the first paint";
     EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
 
     DestroyWindow(wnd.GetWindowHandle());

@@ -23,9 +23,3 @@ TEST(PaintAhead, AResizeBeforeTheFirstPaintRepaintsTheWholeTree)
     CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
     ExpectAResizeBeforeTheFirstPaintRepaintsAll<CPaintAheadWnd>();
 }
-
-TEST(PaintAhead, TheBackBufferIsMadeAheadByAThreadOfItsOwn)
-{
-    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    ExpectTheBackBufferIsPreparedAhead<CPaintAheadWnd>();
-}

@@ -26,9 +26,3 @@ TEST(UpdPaintAhead, AResizeBeforeTheFirstPaintRepaintsTheWholeTree)
     CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
     ExpectAResizeBeforeTheFirstPaintRepaintsAll<CPaintAheadWnd>();
 }
-
-TEST(UpdPaintAhead, TheBackBufferIsMadeAheadByAThreadOfItsOwn)
-{
-    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    ExpectTheBackBufferIsPreparedAhead<CPaintAheadWnd>();
-}
