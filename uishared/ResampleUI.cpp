@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "BilinearEnlargeUI.h"
 #include "ResampleKernelUI.h"
 
 namespace UIShared {
@@ -28,6 +29,9 @@ void CResampleUI::Resample(const DWORD* pSrc, int nSrcWidth, int nSrcHeight, int
     }
     const TResampleBlockUI block = { pSrc, nSrcWidth, nSrcHeight, nSrcRowLength,
                                      pDst, nDstWidth, nDstHeight, nDstRowLength };
+    // Enlarging needs no area averaging: the integer pass gives the same picture but for
+    // rounding, in a fraction of the time.
+    if (CBilinearEnlargeUI::Enlarge(block)) return;
 #ifdef LUMORA_RESAMPLE_SSE2_KERNEL
     if (UseSse2()) {
         ResampleKernelSse2::Resample(block);

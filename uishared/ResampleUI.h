@@ -7,7 +7,8 @@ namespace UIShared {
 // libraries keep of their images at the size they are drawn. On 32-bit x86 the
 // resampler's float maths is compiled twice: for any processor (the x87 unit) and for
 // SSE2, which makes the copy about twice as fast. The SSE2 build is used where the
-// processor has it; both give the same bytes.
+// processor has it; both give the same bytes. A block that is only enlarged is made by an
+// integer bilinear pass instead (CBilinearEnlargeUI), within one of the resampler's bytes.
 class CResampleUI
 {
 public:

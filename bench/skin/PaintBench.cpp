@@ -212,6 +212,10 @@ void CPaintBench::Print() const
     if (m_bareFirstPaint > 0.0)
         printf("ratio main library first paint / a bare window's first paint: %.2f (goal 2)\n",
                m_firstPaint / m_bareFirstPaint);
+    // The paint ahead is done during the show: the two together are what a user waits for.
+    if (m_bareShown + m_bareFirstPaint > 0.0)
+        printf("ratio main library show + first paint / a bare window's: %.2f (goal 2)\n",
+               (m_shown + m_firstPaint) / (m_bareShown + m_bareFirstPaint));
     if (m_barePaint.Median() > 0.0)
         printf("ratio main library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",
                m_hover.Median() / m_barePaint.Median());

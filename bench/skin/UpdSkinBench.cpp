@@ -189,6 +189,10 @@ int main()
     if (bareFirstPaint > 0.0)
         printf("ratio updater library first paint / a bare window's first paint: %.2f (goal 2)\n",
                firstPaint / bareFirstPaint);
+    // The paint ahead is done during the show: the two together are what a user waits for.
+    if (bareShown + bareFirstPaint > 0.0)
+        printf("ratio updater library show + first paint / a bare window's: %.2f (goal 2)\n",
+               (shown + firstPaint) / (bareShown + bareFirstPaint));
     if (barePaint.Median() > 0.0)
         printf("ratio updater library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",
                hover.Median() / barePaint.Median());

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "uishared/BilinearEnlargeUI.h"
 #include "uishared/ResampleKernelUI.h"
 #include "uishared/ResampleUI.h"
 
@@ -25,6 +26,14 @@ struct TResampleCase
 
 // Enlarged, shrunk, and one of each at once; the first is a window's backdrop.
 const TResampleCase kCases[] = { { 64, 32, 1132, 750 }, { 3, 5, 17, 11 }, { 40, 30, 13, 7 }, { 10, 20, 25, 8 } };
+// Only enlarged: by whole and odd factors, one side kept, from a single pixel or row, and
+// sizes whose steps fall between source pixels at every place.
+const TResampleCase kEnlargedCases[] = { { 64, 32, 1132, 750 }, { 3, 5, 17, 11 }, { 2, 2, 4, 4 },
+                                         { 1, 1, 7, 5 },        { 1, 6, 9, 13 },  { 10, 20, 10, 45 },
+                                         { 16, 9, 16, 9 + 1 },  { 7, 3, 300, 7 }, { 33, 17, 100, 51 } };
+// The bound the scaled-copy tests set for an enlarged copy against GDI's stretch: the
+// integer pass differs from the general resampler by rounding only.
+const int kMaxEnlargedDifference = 1;
 
 std::string CaseName(const TResampleCase& c)
 {
@@ -102,6 +111,26 @@ void ResampleThroughTheSharedEntry(const TResampleBlockUI& b)
                           b.nDstRowLength);
 }
 
+bool IsEnlarged(const TResampleCase& c)
+{
+    return c.nDstWidth >= c.nSrcWidth && c.nDstHeight >= c.nSrcHeight;
+}
+
+// The largest difference of any byte of any pixel between two targets.
+int LargestByteDifference(const TTarget& a, const TTarget& b)
+{
+    if (a.pixels.size() != b.pixels.size()) return 256;
+    int nLargest = 0;
+    for (size_t i = 0; i < a.pixels.size(); i++) {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int nDifference = (int)((a.pixels[i] >> shift) & 0xFF) - (int)((b.pixels[i] >> shift) & 0xFF);
+            if (nDifference > nLargest) nLargest = nDifference;
+            if (-nDifference > nLargest) nLargest = -nDifference;
+        }
+    }
+    return nLargest;
+}
+
 int CountDifferentPixels(const TTarget& a, const TTarget& b)
 {
     if (a.pixels.size() != b.pixels.size()) return -1;
@@ -160,7 +189,8 @@ TEST(ResampleKernels, EveryKernelGivesTheSameBytes)
         TTarget plain(c), picked(c);
         UIShared::ResampleKernelPlain::Resample(BlockOf(c, source, plain));
         ResampleThroughTheSharedEntry(BlockOf(c, source, picked));
-        EXPECT_EQ(CountDifferentPixels(picked, plain), 0);
+        // An enlarged block is made by the integer pass instead (see below).
+        if (!IsEnlarged(c)) EXPECT_EQ(CountDifferentPixels(picked, plain), 0);
 #ifdef LUMORA_RESAMPLE_SSE2_KERNEL
         if (bHasSse2) {
             TTarget sse2(c);
@@ -172,4 +202,37 @@ TEST(ResampleKernels, EveryKernelGivesTheSameBytes)
 #ifdef LUMORA_RESAMPLE_SSE2_KERNEL
     if (!bHasSse2) GTEST_SKIP() << "this processor has no SSE2: the SSE2 kernel was not called";
 #endif
+}
+
+// What only enlarges is made by the integer pass, whichever the processor: the block and
+// nothing beside it is written, and each byte is within the bound of the general
+// resampler's, on pictures of every kind of premultiplied pixel.
+TEST(ResampleKernels, TheIntegerEnlargeIsTheResamplersPictureButForRounding)
+{
+    for (const TResampleCase& c : kEnlargedCases) {
+        SCOPED_TRACE(CaseName(c));
+        for (unsigned nSeed : { 3u, 29u }) {
+            const std::vector<DWORD> source = SourceFor(c, nSeed);
+            TTarget general(c), integer(c), picked(c);
+            UIShared::ResampleKernelPlain::Resample(BlockOf(c, source, general));
+            ASSERT_TRUE(UIShared::CBilinearEnlargeUI::Enlarge(BlockOf(c, source, integer)));
+            ResampleThroughTheSharedEntry(BlockOf(c, source, picked));
+            ExpectOnlyTheBlockWritten(c, integer);
+            EXPECT_LE(LargestByteDifference(integer, general), kMaxEnlargedDifference);
+            EXPECT_EQ(CountDifferentPixels(picked, integer), 0);
+        }
+    }
+}
+
+// A block that shrinks either side is not the integer pass's: it leaves it alone.
+TEST(ResampleKernels, TheIntegerEnlargeRefusesWhatShrinks)
+{
+    for (const TResampleCase& c : kCases) {
+        if (IsEnlarged(c)) continue;
+        SCOPED_TRACE(CaseName(c));
+        const std::vector<DWORD> source = SourceFor(c, 5);
+        TTarget target(c);
+        EXPECT_FALSE(UIShared::CBilinearEnlargeUI::Enlarge(BlockOf(c, source, target)));
+        EXPECT_EQ(LargestByteDifference(target, TTarget(c)), 0);
+    }
 }
