@@ -52,6 +52,28 @@ DWORD LockFailure()
     return GetLastError() ? GetLastError() : ERROR_INVALID_HANDLE;
 }
 
+// A file another program has open without delete sharing (a scanner, a
+// backup, anyone reading it) cannot be replaced until it lets go, which it
+// does within moments; only a file held longer than that is a failure.
+const DWORD kHeldTargetWaitMs = 2000;
+const DWORD kHeldTargetPollMs = 10;
+
+bool HeldByAnother(DWORD error)
+{
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
+}
+
+DWORD MoveOver(const std::string& from, const std::string& to)
+{
+    const ULONGLONG deadline = GetTickCount64() + kHeldTargetWaitMs;
+    for (;;) {
+        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+        const DWORD error = GetLastError();
+        if (!HeldByAnother(error) || GetTickCount64() >= deadline) return error;
+        Sleep(kHeldTargetPollMs);
+    }
+}
+
 } // namespace
 
 DWORD WriteAtOffset(HANDLE file, DWORD offset, const void* data, DWORD size)
@@ -93,7 +115,7 @@ DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void*
     // Nothing is forced to the disk: a flush here also forces out the data
     // written before it, and costs the transfer its speed (see the engine's
     // records).
-    if (result == 0 && !MoveFileExA(fresh.c_str(), path.c_str(), MOVEFILE_REPLACE_EXISTING)) result = GetLastError();
+    if (result == 0) result = MoveOver(fresh, path);
     if (result != 0) DeleteFileA(fresh.c_str());
     return result;
 }

@@ -17,8 +17,9 @@ DWORD WriteAtOffset(HANDLE file, DWORD offset, const void* data, DWORD size);
 HANDLE OpenForWriting(const std::string& path);
 DWORD AppendToFile(HANDLE writeLock, const std::string& path, const void* data, DWORD size);
 // Makes `data` the whole file at once: a new file written beside it takes its
-// place, so a kill at any point leaves the old or the new file whole. 0 or
-// the system error code.
+// place, so a kill at any point leaves the old or the new file whole. A file
+// another program holds open is waited for a moment. 0 or the system error
+// code.
 DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void* data, DWORD size);
 // Reads `size` bytes that start `distance` bytes before the end of the file.
 DWORD ReadFromFileEnd(const std::string& path, DWORD distance, void* data, DWORD size);
