@@ -24,6 +24,8 @@ engine through one server:
                  the connection open as a server that stalled mid-body
   hangrange=1    answers the probe's one-byte request (Range: bytes=0-0) and
                  holds every other request without an answer
+  holdfrom=N     holds every request whose range starts at byte N or later
+                 without an answer, as a server that stalled between pieces
   status=S       answers with status S and a short text body
   endless=1      answers 200 without a length and ignores Range; the body is
                  the file over and over, without end, until the client closes
@@ -108,6 +110,8 @@ class Handler(BaseHTTPRequestHandler):
             return
         if self.options.get("hangrange") == "1" and self.headers.get("Range") != "bytes=0-0":
             return self.hold_without_answer()
+        if "holdfrom" in self.options and self.range_start() >= int(self.options["holdfrom"]):
+            return self.hold_without_answer()
         if not name or not os.path.isfile(path):
             return self.send_text(404, b"not found\n")
         self.send_file(path)
@@ -164,6 +168,11 @@ class Handler(BaseHTTPRequestHandler):
         if self.options.get("noetag") == "1":
             return None, modified
         return self.server.content_tag(path, stat), modified
+
+    def range_start(self):
+        """The first byte the request's Range asks for; -1 without one."""
+        match = re.match(r"bytes=(\d+)-", (self.headers.get("Range") or "").strip())
+        return int(match.group(1)) if match else -1
 
     def requested_range(self, size, etag, modified):
         header = self.headers.get("Range")

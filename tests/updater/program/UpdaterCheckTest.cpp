@@ -702,16 +702,21 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
 
 // The updater is killed in the middle of a download: the next run continues
 // the partial file instead of fetching it from byte 0, and the finished file
-// is the served one byte for byte.
+// is the served one byte for byte. A record claims bytes once a piece of the
+// file is whole; the server holds the request for the piece after the first,
+// so the kill lands while that record stands, however slow this machine.
 TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
 {
     const DWORD kSize = 24 * 1024 * 1024;
+    const DWORD kFirstPiece = 16 * 1024 * 1024; // the engine's piece
     std::string content(kSize, '\0');
     for (DWORD i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 2654435761u) >> 24);
     // In place of the stand-in setup: a package of several pieces.
     WriteWholeFile(m_serverRoot + L"setup.exe", content);
+    const std::wstring hold = m_serverRoot + L"setup.exe.query";
+    WriteWholeFile(hold, "holdfrom=" + std::to_string(kFirstPiece));
     // No setup is run: the finished package stays in the program folder.
-    ServeSetupManifest("99.0", "", Encipher(ServerUrl("setup.exe?rate=4000000")));
+    ServeSetupManifest("99.0", "", Encipher(ServerUrl("setup.exe")));
     StartUpdater(L"S");
     HWND wizard = WaitForWizard();
     ASSERT_NE(nullptr, wizard);
@@ -719,20 +724,24 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
     // Killed once a record claims bytes of the partial file.
     const std::string cfg = Narrow(m_program) + "cache\\setup.exe.Cfg";
     DWORD claimed = 0;
-    for (DWORD waited = 0; waited < kRunLimitMs && claimed == 0; waited += 50) {
-        std::vector<ResumeRecord> records;
-        ResumeStamp stamp;
-        bool stamped = false;
-        if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
-            for (const ResumeRecord& record : records) claimed += record.received;
-        if (claimed == 0) Sleep(50);
-    }
-    ASSERT_GT(claimed, 0u) << "no record claimed a byte while the download ran";
+    WaitFor(
+        [&]() {
+            std::vector<ResumeRecord> records;
+            ResumeStamp stamp;
+            bool stamped = false;
+            if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
+                for (const ResumeRecord& record : records) claimed += record.received;
+            return claimed > 0;
+        },
+        kRunLimitMs);
+    ASSERT_GT(claimed, 0u) << "no record claimed a byte while the download ran; the partial file holds "
+                           << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, " << UpdaterState();
     TerminateProcess(m_updater.hProcess, 9);
     ASSERT_TRUE(UpdaterEnds());
     EXPECT_TRUE(PathExists(m_program + L"updatefile.list")) << "the list names the download";
 
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
+    DeleteFileW(hold.c_str());
     StartUpdater(L"S");
     wizard = WaitForWizard();
     ASSERT_NE(nullptr, wizard);
