@@ -114,12 +114,32 @@ bool UpdaterRunTest::AnotherMainProgramRuns() const
 std::string UpdaterRunTest::UpdaterState() const
 {
     if (!m_updater.hProcess) return "no updater was started";
-    if (WaitForSingleObject(m_updater.hProcess, 0) == WAIT_TIMEOUT) return "the updater still runs";
-    DWORD code = 0;
-    GetExitCodeProcess(m_updater.hProcess, &code);
-    char text[64];
-    snprintf(text, sizeof(text), "the updater ended with exit code %#lx", static_cast<unsigned long>(code));
-    return text;
+    std::string state = "the updater still runs";
+    if (WaitForSingleObject(m_updater.hProcess, 0) != WAIT_TIMEOUT) {
+        DWORD code = 0;
+        GetExitCodeProcess(m_updater.hProcess, &code);
+        char text[64];
+        snprintf(text, sizeof(text), "the updater ended with exit code %#lx", static_cast<unsigned long>(code));
+        state = text;
+    }
+    // A run that ends without a window tells its way out by what it asked the
+    // server: nothing (it never got to its check), the manifest alone (the
+    // check failed or found nothing newer) or a download too.
+    return state + "; its requests: [" + RequestsSinceStart() + "]";
+}
+
+std::string UpdaterRunTest::RequestsSinceStart() const
+{
+    const std::string log = ReadWholeFile(m_serverRoot + L"requests.log");
+    std::string paths;
+    const std::string key = "\"path\": \"";
+    for (size_t at = log.find(key, log.size() < m_requestsBefore ? 0 : m_requestsBefore); at != std::string::npos;
+         at = log.find(key, at + 1)) {
+        const size_t from = at + key.size();
+        if (!paths.empty()) paths += ", ";
+        paths += log.substr(from, log.find('"', from) - from);
+    }
+    return paths;
 }
 
 void UpdaterRunTest::EndProcess(PROCESS_INFORMATION& process)
@@ -147,6 +167,7 @@ void UpdaterRunTest::StartUpdater(const std::wstring& arguments)
         ASSERT_TRUE(WriteRunConfig(m_runFolder, m_program));
     }
     EndProcess(m_updater);
+    m_requestsBefore = ReadWholeFile(m_serverRoot + L"requests.log").size();
     ASSERT_TRUE(m_started.Start(L"\"" + m_runFolder + L"lumoraupd.exe\" " + arguments, m_runFolder, m_updater))
         << m_started.StartFailure();
 }

@@ -40,7 +40,8 @@ protected:
     // A main program other than the test's own runs from the program folder:
     // one the run started again, wherever from it was started.
     bool AnotherMainProgramRuns() const;
-    // What the updater's process came to, for a failure's message.
+    // What the updater's process came to, and what it asked the server, for
+    // a failure's message.
     std::string UpdaterState() const;
     std::string ServerUrl(const std::string& name) const;
     // Starts the updater with `arguments` from its run folder, made on the
@@ -74,8 +75,11 @@ protected:
     PROCESS_INFORMATION m_updater = {};
     PROCESS_INFORMATION m_mainStub = {};
     ProcessJob m_started;
+    size_t m_requestsBefore = 0;
 
 private:
+    // The paths the server was asked for since the last start of the updater.
+    std::string RequestsSinceStart() const;
     bool IsMainProgram(const RunningProcess& process) const;
     // Fails the test for every process it caused that does not end by itself
     // (a main program may run on), then ends them all.
