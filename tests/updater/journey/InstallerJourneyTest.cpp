@@ -221,6 +221,20 @@ HWND VisibleWindowOf(DWORD processId)
     return nullptr;
 }
 
+// Whether a program file could be started as it stands: there, of the
+// installed bytes' size, and not held by a writer.
+std::string HowTheProgramFileIs(const std::wstring& path)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                              FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "the program file cannot be opened to read alone (error " + std::to_string(GetLastError()) + ")";
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    CloseHandle(file);
+    return "the program file opens to read alone, " + std::to_string(size.QuadPart) + " bytes";
+}
+
 // Every top-level window of the programs, shown or not, for a failure to
 // name.
 std::string EveryWindowOfTheUpdate()
@@ -401,7 +415,9 @@ protected:
     {
         std::wstring folder = kTarget;
         PROCESS_INFORMATION process = {};
-        ASSERT_TRUE(m_started.Start(L"\"" + folder + L"\\lumora.exe\"", folder, process)) << m_started.StartFailure();
+        ASSERT_TRUE(m_started.Start(L"\"" + folder + L"\\lumora.exe\"", folder, process))
+            << m_started.StartFailure() << "; " << HowTheProgramFileIs(folder + L"\\lumora.exe")
+            << "; the programs:" << EveryWindowOfTheUpdate();
         CloseHandle(process.hThread);
         CloseHandle(process.hProcess);
     }
