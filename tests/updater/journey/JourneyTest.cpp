@@ -693,7 +693,10 @@ TEST_P(KillPointTest, NextStartCompletesTheUpdate)
     });
     EXPECT_EQ(State::Version2, Classify()) << point;
     EXPECT_FALSE(HasRecord()) << point;
-    EXPECT_FALSE(PathExists(m_program + L"cache")) << point;
+    EXPECT_FALSE(PathExists(m_program + L"cache"))
+        << point << ": cache holds [" << NamesIn(m_program + L"cache\\") << "]; "
+        << ProcessesNamed(L"lumoraupd.exe").size() << " updaters, " << ProcessesNamed(L"Uprelay.exe").size()
+        << " finishers and " << ProcessesNamed(L"lumora.exe").size() << " main programs running";
     EXPECT_EQ("", RunFoldersLeft()) << point << ": " << ProcessesNamed(L"lumoraupd.exe").size() << " updaters and "
                                     << ProcessesNamed(L"Uprelay.exe").size() << " finishers running";
 }
