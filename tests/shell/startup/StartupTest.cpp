@@ -52,7 +52,8 @@ void Start(Child& child, const std::wstring& args = L"", const wchar_t* env = nu
     si.cb = sizeof(si);
     std::wstring dir = ProgramFolder().Path();
     ASSERT_TRUE(CreateProcessW(nullptr, &cmd[0], nullptr, nullptr, FALSE, env ? CREATE_UNICODE_ENVIRONMENT : 0,
-                               (void*)env, dir.c_str(), &si, &child.pi));
+                               (void*)env, dir.c_str(), &si, &child.pi))
+        << "CreateProcessW failed with error " << GetLastError();
     child.started = true;
 }
 
