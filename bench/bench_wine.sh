@@ -11,6 +11,8 @@
 #                              holds the program folder WORK/prog (no updater in it, so none starts)
 # Not a test: nothing here passes or fails on timings.
 
+. "$ROOT/tools/no_address_randomization.sh"
+
 BENCH_XVFB_PID=
 BENCH_EXIT_HOOKS=()
 

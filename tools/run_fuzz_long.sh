@@ -13,6 +13,7 @@
 #   python3 tests/fuzz/fuzz.py replay --target TARGET build/fuzz/TARGET/failures/TARGET-NNNNNNN.in
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
+. "$ROOT/tools/no_address_randomization.sh"
 COUNT="${1:-100000}"; SEED="${2:-1}"; shift $(( $# > 2 ? 2 : $# ))
 TARGETS=("$@")
 [ ${#TARGETS[@]} -gt 0 ] || mapfile -t TARGETS < <(python3 "$ROOT/tests/fuzz/fuzz.py" list)
