@@ -243,6 +243,70 @@ TEST_F(DownloadManagerTest, TaskIsProbedThenTransferredAndMovedToFinished)
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "managed.bin"));
 }
 
+// Between a transfer's end and the wizard taking its message, another file's
+// completion starts the queued tasks again (StartQueuedDownloads). A task
+// that has ended, done or failed, is not started a second time: a second
+// transfer of a finished file left its fresh partial file and record in
+// "cache" once the completion stopped it, and no later run's clean-up takes
+// them when its manifest no longer names the file.
+TEST_F(DownloadManagerTest, TaskWhoseTransferEndedIsNotStartedAgainBeforeItsMessageIsTaken)
+{
+    ASSERT_TRUE(TestServer::Available());
+    const std::string content = RandomBytes(300000, 23);
+    TestServer::Serve("ended.bin", content);
+    FileDigest right;
+    right.size = static_cast<DWORD>(content.size());
+    right.sha256 = ToHex(Sha256Of(content));
+    FileDigest wrong = right;
+    wrong.sha256 = ToHex(Sha256Of(content + "x"));
+    struct Case
+    {
+        const char* name;
+        FileDigest digest;
+        UINT ending;
+    } cases[] = { { "done.bin", right, WM_DOWNLOAD_COMPLETED }, { "failed.bin", wrong, WM_DOWNLOAD_FAILED } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string url = TestServer::Url(std::string("/files/ended.bin?as=") + c.name);
+        CDownloadManager manager;
+        manager.SetOwner(m_recorder.Window());
+        manager.AddFileDownload(Request(url, c.name));
+        manager.ExpectDigest(url, c.digest);
+        m_recorder.Clear();
+        manager.StartDownload(url);
+        ASSERT_EQ(WM_DOWNLOAD_PROBED, m_recorder.WaitForAny({ WM_DOWNLOAD_PROBED, WM_DOWNLOAD_FAILED }).message);
+        manager.StartDownload(url);
+        PostedMessage ended = m_recorder.WaitForAny({ WM_DOWNLOAD_COMPLETED, WM_DOWNLOAD_FAILED });
+        ASSERT_EQ(c.ending, ended.message);
+
+        // The message is still unhandled; the task is still in the table.
+        const LONG pending = manager.Pending();
+        EXPECT_EQ(0, manager.StartDownload(url));
+        EXPECT_EQ(pending, manager.Pending()) << "the ended task was started again";
+        manager.Lock();
+        CDownloadPublic* downloader = manager.Tasks().at(url).downloader;
+        manager.Unlock();
+        // What the wizard does with the message: the downloader is stopped
+        // (joining any transfer it had begun) and goes.
+        downloader->Stop();
+        if (ended.message == WM_DOWNLOAD_COMPLETED) {
+            manager.DecrementPending();
+            EXPECT_TRUE(manager.MoveToFinished(ended.completed));
+            delete ended.completed.download;
+        } else {
+            manager.RemoveDownload(url);
+        }
+        auto exists = [&](const std::string& name) {
+            return GetFileAttributesA((m_folder + name).c_str()) != INVALID_FILE_ATTRIBUTES;
+        };
+        const bool done = ended.message == WM_DOWNLOAD_COMPLETED;
+        EXPECT_EQ(done, exists(c.name));
+        if (done) EXPECT_TRUE(content == ReadWholeFile(m_folder + c.name));
+        EXPECT_FALSE(exists(std::string(c.name) + "_tmp")) << "a partial file of a second transfer";
+        EXPECT_FALSE(exists(std::string(c.name) + ".Cfg")) << "a record of a second transfer";
+    }
+}
+
 TEST_F(DownloadManagerTest, StopAndClearEndRunningTransfers)
 {
     ASSERT_TRUE(TestServer::Available());

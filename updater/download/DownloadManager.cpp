@@ -223,7 +223,12 @@ int CDownloadManager::StartDownload(const std::string& url)
         auto found = m_tasks.find(url);
         if (found == m_tasks.end()) return DownloadResultNoTask;
         downloader = found->second.downloader;
-        if (!downloader || downloader->state == DownloadRunning || downloader->probing) return 0;
+        // Only a waiting task starts. One whose transfer has just ended is done
+        // (or failed) until the wizard takes its message: started again by
+        // another file's completion, it would fetch the file a second time into
+        // a fresh partial file and record, which its own completion then stops
+        // and leaves behind in "cache".
+        if (!downloader || downloader->state != DownloadWaiting || downloader->probing) return 0;
         auto digest = m_digests.find(url);
         downloader->hasDigest = digest != m_digests.end();
         if (downloader->hasDigest) downloader->expectedDigest = digest->second;

@@ -151,6 +151,16 @@ protected:
     // the server stops offering the setup once it was installed.
     void ServeNewest() { Publish("[RUN]\r\nMODE=1\r\n" + Version2Files() + "[SETUP]\r\nVERSION=0.0\r\n"); }
 
+    // Once the setup has run the server offers nothing newer. Published once:
+    // signed anew at every poll, it made each poll several times longer (a
+    // wait of 90 s lasted over 300 s).
+    void ServeNewestOnceTheSetupRan()
+    {
+        if (m_newestServed || !PathExists(m_program + L"setup_stub.log")) return;
+        ServeNewest();
+        m_newestServed = true;
+    }
+
     Snapshot Take() const
     {
         Snapshot snapshot;
@@ -283,6 +293,7 @@ protected:
     }
 
     size_t m_requestsAtVersion2 = SIZE_MAX;
+    bool m_newestServed = false;
 
     void ClickUpdateUntilTheSetupRuns(HWND wizard);
     void ExpectSetupInstalledAndMainProgramBack();
@@ -301,7 +312,7 @@ TEST_F(UpdateJourneyTest, ForcedUpdateFromStartToRestartedMainProgram)
     StartLumora(nullptr);
     // Once the setup was fetched the server offers nothing newer.
     AnswerRestartPromptsUntil([this]() {
-        if (PathExists(m_program + L"setup_stub.log")) ServeNewest();
+        ServeNewestOnceTheSetupRan();
         return Complete();
     });
     EXPECT_EQ(State::Version2, Classify());
@@ -688,7 +699,7 @@ TEST_P(KillPointTest, NextStartCompletesTheUpdate)
     DeleteFileW(m_killNote.c_str());
     StartLumora(nullptr);
     AnswerRestartPromptsUntil([this]() {
-        if (PathExists(m_program + L"setup_stub.log")) ServeNewest();
+        ServeNewestOnceTheSetupRan();
         return Complete();
     });
     EXPECT_EQ(State::Version2, Classify()) << point;
