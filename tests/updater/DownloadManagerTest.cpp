@@ -254,11 +254,9 @@ TEST_F(DownloadManagerTest, TaskWhoseTransferEndedIsNotStartedAgainBeforeItsMess
     ASSERT_TRUE(TestServer::Available());
     const std::string content = RandomBytes(300000, 23);
     TestServer::Serve("ended.bin", content);
-    FileDigest right;
-    right.size = static_cast<DWORD>(content.size());
-    right.sha256 = ToHex(Sha256Of(content));
+    const FileDigest right = DigestOfBytes(content);
     FileDigest wrong = right;
-    wrong.sha256 = ToHex(Sha256Of(content + "x"));
+    wrong.sha256 = DigestOfBytes(content + "x").sha256;
     struct Case
     {
         const char* name;

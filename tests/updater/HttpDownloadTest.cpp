@@ -267,17 +267,11 @@ TEST_F(HttpDownloadTest, ABodyThatIsNotTheManifestsBytesFailsAfterOneFetchAtMost
 {
     const std::string content = RandomBytes(300000, 43);
     TestServer::Serve("pinned.bin", content);
-    FileDigest right;
-    right.size = static_cast<DWORD>(content.size());
-    right.sha256 = ToHex(Sha256Of(content));
+    const FileDigest right = DigestOfBytes(content);
     FileDigest otherBytes = right;
-    otherBytes.sha256 = ToHex(Sha256Of(content + "x"));
-    FileDigest shorter;
-    shorter.size = 200000;
-    shorter.sha256 = ToHex(Sha256Of(content.substr(0, shorter.size)));
-    FileDigest longer;
-    longer.size = 400000;
-    longer.sha256 = ToHex(Sha256Of(content + content.substr(0, 100000)));
+    otherBytes.sha256 = DigestOfBytes(content + "x").sha256;
+    const FileDigest shorter = DigestOfBytes(content.substr(0, 200000));
+    const FileDigest longer = DigestOfBytes(content + content.substr(0, 100000));
     const size_t kProbeOnly = 1, kOneBody = 2;
     struct Case
     {
@@ -378,9 +372,7 @@ TEST_F(HttpDownloadTest, ResumedBytesThatNoLongerMatchAreFetchedOnceMoreFromZero
     const DWORD size = 1 << 20;
     const std::string content = RandomBytes(size, 6);
     TestServer::Serve("lost.bin", content);
-    FileDigest digest;
-    digest.size = size;
-    digest.sha256 = ToHex(Sha256Of(content));
+    const FileDigest digest = DigestOfBytes(content);
     auto first = MakeDownload(TestServer::Url("/files/lost.bin?rate=1000000"), "lost.bin");
     first->hasDigest = true;
     first->expectedDigest = digest;

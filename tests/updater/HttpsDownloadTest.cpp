@@ -56,8 +56,7 @@ protected:
         m_setup = RandomBytes(3 << 20, 71);
         TestServer::Serve("LumoraSetup.exe", m_setup);
         TestServer::Serve("newupdate.ini", "[SETUP]\r\nVERSION=9.9.9.9\r\n");
-        m_digest.size = static_cast<DWORD>(m_setup.size());
-        m_digest.sha256 = ToHex(Sha256Of(m_setup));
+        m_digest = DigestOfBytes(m_setup);
     }
 
     // The manifest download as the wizard runs it: the message that ended it.

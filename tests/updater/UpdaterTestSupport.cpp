@@ -89,6 +89,14 @@ std::vector<TestServer::Answer> TestServer::AnswersFor(const std::string& part)
     return found;
 }
 
+FileDigest DigestOfBytes(const std::string& bytes)
+{
+    FileDigest digest;
+    digest.size = static_cast<DWORD>(bytes.size());
+    digest.sha256 = ToHex(Sha256Of(bytes));
+    return digest;
+}
+
 std::string RandomBytes(size_t size, unsigned seed)
 {
     std::mt19937 generator(seed);

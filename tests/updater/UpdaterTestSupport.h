@@ -4,6 +4,7 @@
 #pragma once
 
 #include "DownloadPublic.h"
+#include "FileDigest.h"
 #include "MessageRecorder.h"
 
 #include <windows.h>
@@ -43,6 +44,8 @@ public:
 };
 
 std::string RandomBytes(size_t size, unsigned seed);
+// The size and SHA-256 a manifest would give these bytes.
+FileDigest DigestOfBytes(const std::string& bytes);
 std::string ReadWholeFile(const std::string& path);
 void WriteWholeFile(const std::string& path, const std::string& bytes);
 bool PathExists(const std::string& path);
