@@ -267,7 +267,18 @@ TEST_F(ContainerConUITest, GripCornerShowsTheLayoutAroundTheView)
     ::RedrawWindow(m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     PumpMessages();
 
+    // Under load the screen has shown the view's black for a moment after the
+    // redraw returned, below the corner as in it: the picture is read once it
+    // shows the page and the corner (or the wait ends, and the checks below
+    // say what it showed).
     ScreenShot shot(m_hWnd);
+    WaitUntil(
+        [&] {
+            shot = ScreenShot(m_hWnd);
+            const int x = shot.Width() - 1, y = shot.Height() - 1;
+            return shot.Pixel(x / 2, y - 20) == 0xFFFFFFu && Near(shot.Pixel(x - 4, y - 4), kLayoutColour);
+        },
+        5000);
     shot.Save(std::wstring(L"grip_corner.bmp"));
     const int right = shot.Width() - 1;
     const int bottom = shot.Height() - 1;
