@@ -11,6 +11,8 @@
 # Everything stays on 127.0.0.1; the server stops by itself after its
 # lifetime, every fetch has a time limit, and the temporary folder is removed.
 
+. "$here/../tools/no_address_randomization.sh"
+
 fetch_limit=900
 
 die() { echo "$(basename "$0"): $*" >&2; exit 1; }

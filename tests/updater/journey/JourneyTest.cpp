@@ -292,6 +292,14 @@ protected:
             ProcessesNamed(L"lumoraupd.exe").empty() && ProcessesNamed(L"Uprelay.exe").empty() && !RunFolderLeft();
     }
 
+    // For a failure to say which of the update's programs were still at work.
+    static std::string ProgramsRunning()
+    {
+        return std::to_string(ProcessesNamed(L"lumoraupd.exe").size()) + " updaters, " +
+            std::to_string(ProcessesNamed(L"Uprelay.exe").size()) + " finishers and " +
+            std::to_string(ProcessesNamed(L"lumora.exe").size()) + " main programs running";
+    }
+
     size_t m_requestsAtVersion2 = SIZE_MAX;
     bool m_newestServed = false;
 
@@ -705,11 +713,8 @@ TEST_P(KillPointTest, NextStartCompletesTheUpdate)
     EXPECT_EQ(State::Version2, Classify()) << point;
     EXPECT_FALSE(HasRecord()) << point;
     EXPECT_FALSE(PathExists(m_program + L"cache"))
-        << point << ": cache holds [" << NamesIn(m_program + L"cache\\") << "]; "
-        << ProcessesNamed(L"lumoraupd.exe").size() << " updaters, " << ProcessesNamed(L"Uprelay.exe").size()
-        << " finishers and " << ProcessesNamed(L"lumora.exe").size() << " main programs running";
-    EXPECT_EQ("", RunFoldersLeft()) << point << ": " << ProcessesNamed(L"lumoraupd.exe").size() << " updaters and "
-                                    << ProcessesNamed(L"Uprelay.exe").size() << " finishers running";
+        << point << ": cache holds [" << NamesIn(m_program + L"cache\\") << "]; " << ProgramsRunning();
+    EXPECT_EQ("", RunFoldersLeft()) << point << ": " << ProgramsRunning();
 }
 
 INSTANTIATE_TEST_SUITE_P(EachStep, KillPointTest,
