@@ -11,6 +11,7 @@
 #include "OwnCacheFiles.h"
 #include "UpdateInstaller.h"
 #include "UpdateServer.h"
+#include "UpdaterInstanceMutex.h"
 #include "UpdaterTestSeams.h"
 #include "WindowFrame.h"
 
@@ -412,7 +413,10 @@ void CUpdateDlg::OnClose()
     for (HANDLE worker : { m_installThread, m_parseThread, m_finishThread }) {
         if (worker) WaitHandlingSentMessages(worker);
     }
-    if (ReadFlag(m_mainClosed) == 1 && !setupRunning) EnsureMainProgramRunning(m_installFolder);
+    if (ReadFlag(m_mainClosed) == 1 && !setupRunning) {
+        MarkUpdaterRunFinishing();
+        EnsureMainProgramRunning(m_installFolder);
+    }
     m_downloads.ReleaseInfoDownload();
     m_downloads.ClearAllDownloads();
     if (m_downloadsGivenUp) CDownloadManager::DeleteListFile();
@@ -679,6 +683,7 @@ void CUpdateDlg::OnSetupEnded()
     // Our installer said why, once; any other end is said here.
     if (!explained)
         ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
+    MarkUpdaterRunFinishing();
     EnsureMainProgramRunning(m_installFolder);
     InterlockedExchange(&m_updateStarted, 0);
     CleanupWorkingFilesAndSetup(GetManifestPath(), GetSetupFileName());
@@ -723,6 +728,8 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
     }
     if (value != kInstallProgressDone) return;
     m_setupReportedDone = true;
+    // The setup starts the newer program once this report is answered.
+    MarkUpdaterRunFinishing();
     // The wizard stays at its full bar, its close button still disabled,
     // until the newer program shows its window: the screen is never empty
     // between the two, and the wizard then leaves it by itself.
@@ -767,6 +774,7 @@ void CUpdateDlg::Notify(TNotifyRecUI& msg)
     } else if (sender == m_downloadCancel) {
         OnCloseClicked(true);
     } else if (sender == m_successBtn) {
+        MarkUpdaterRunFinishing();
         ShellExecuteW(nullptr, L"open", kMainProgramExe, nullptr, nullptr, SW_SHOWNORMAL);
         CleanupUpdateFiles();
         CloseWizard();

@@ -13,6 +13,7 @@
 #include "OwnCacheFiles.h"
 #include "PendingInstall.h"
 #include "ProcessRoutines.h"
+#include "UpdaterInstanceMutex.h"
 #include "SafeFileName.h"
 #include "SetupProgressTimer.h"
 #include "UpdMessageBox.h"
@@ -39,6 +40,15 @@ void Open(const std::wstring& file, const std::wstring& arguments)
 {
     ShellExecuteW(nullptr, L"open", file.c_str(), arguments.empty() ? nullptr : arguments.c_str(), nullptr,
                   SW_SHOWNORMAL);
+}
+
+// The main program comes back as the run's last act: it starts its own
+// check at once, which waits for this run to end instead of finding the
+// updater busy.
+void StartMainProgramLast(const std::wstring& installFolder)
+{
+    MarkUpdaterRunFinishing();
+    Open(installFolder + kMainProgramExe, std::wstring());
 }
 
 // Starts a program as Open does and hands back its process, or null.
@@ -391,7 +401,7 @@ bool CUpdateInstaller::ReplayPendingInstall()
     if (!pending.ReadSetup().empty()) return true;
     pending.DeleteWhenDone();
     m_dialog.RunOnDialog([this]() { m_dialog.CleanupUpdateFiles(); });
-    Open(m_installFolder + kMainProgramExe, std::wstring());
+    StartMainProgramLast(m_installFolder);
     m_dialog.CloseWizard();
     return false;
 }
@@ -474,7 +484,7 @@ void CUpdateInstaller::EndWithoutSetup()
     }
     // The main program was closed for the moves; a hidden forced run ends here.
     m_dialog.RunOnDialog([this]() { m_dialog.CleanupUpdateFiles(); });
-    Open(m_installFolder + kMainProgramExe, std::wstring());
+    StartMainProgramLast(m_installFolder);
     m_dialog.CloseWizard();
 }
 
@@ -544,7 +554,7 @@ void CUpdateInstaller::InstallUpdate()
         if (!m_forced) m_dialog.SetUpdateStarted(0);
         // The main program was closed for this install: it comes back once
         // the user has read why.
-        Open(m_installFolder + kMainProgramExe, std::wstring());
+        StartMainProgramLast(m_installFolder);
         m_dialog.CloseWizard();
         return;
     }

@@ -7,6 +7,7 @@
 #include "SystemErrorBox.h"
 #include "UpdateDlg.h"
 #include "UpdaterCommandLine.h"
+#include "UpdaterInstanceMutex.h"
 #include "UpdateInstaller.h"
 #include "UpdaterTestSeams.h"
 
@@ -22,12 +23,9 @@ using namespace UpdUI;
 
 namespace {
 
-const wchar_t kUpdaterMutexName[] = L"lumoravid_update_mutex";
 const wchar_t kWizardTitle[] = L"Lumora升级程序";
 const DWORD kWizardStyle = 0x96C80000;
 const int kWizardIconId = 107;
-// How long a copy waits for the run that started it to let the mutex go.
-const DWORD kHandOverWaitMs = 10000;
 
 class Arguments
 {
@@ -56,36 +54,24 @@ std::wstring OwnPath()
     return length == 0 || length >= MAX_PATH ? std::wstring() : std::wstring(path);
 }
 
-void CloseMutex(HANDLE mutex)
-{
-    if (!mutex) return;
-    ReleaseMutex(mutex);
-    CloseHandle(mutex);
-}
-
 // First run: copy into a fresh folder under TEMP and start the copy there.
-void RelocateAndRestart(HANDLE mutex, const Arguments& arguments, const std::wstring& ownPath,
+void RelocateAndRestart(UpdaterInstanceMutex& mutex, const Arguments& arguments, const std::wstring& ownPath,
                         const std::wstring& tempDirectory)
 {
     size_t slash = ownPath.rfind(L'\\');
-    if (slash == std::wstring::npos) {
-        CloseHandle(mutex);
-        return;
-    }
+    if (slash == std::wstring::npos) return;
     std::wstring runFolder = CreateRunFolder(tempDirectory);
-    if (runFolder.empty()) {
-        CloseHandle(mutex);
-        return;
-    }
+    if (runFolder.empty()) return;
     WriteRunConfig(runFolder, ownPath.substr(0, slash + 1));
     std::wstring copy = runFolder + ownPath.substr(slash + 1);
     if (!CopyFileW(ownPath.c_str(), copy.c_str(), FALSE)) {
         ShowSystemErrorBox(GetLastError());
-        CloseHandle(mutex);
         return;
     }
     // The mutex is held: no other run of this updater is at work in TEMP now.
-    RemoveStaleRunFolders(tempDirectory, ownPath.substr(0, slash + 1), runFolder);
+    // After a wait for a finishing run, that run's folder is its finisher's to
+    // remove, and the finisher may be at it right now.
+    if (!mutex.Waited()) RemoveStaleRunFolders(tempDirectory, ownPath.substr(0, slash + 1), runFolder);
     std::wstring parameters = BuildForwardedParameters(arguments.Count(), arguments.Values());
     // The copy starts while this run still owns the mutex and takes it over as
     // this run lets it go: a run started in between finds it taken. Let go
@@ -93,16 +79,15 @@ void RelocateAndRestart(HANDLE mutex, const Arguments& arguments, const std::wst
     // folder as a stale one.
     TestPausePoint("handover");
     ShellExecuteW(nullptr, L"open", copy.c_str(), parameters.c_str(), nullptr, SW_SHOWNORMAL);
-    CloseMutex(mutex);
+    mutex.Release();
 }
 
-// A copy in its run folder is started by the run that made the folder, which
-// owns the mutex until the copy has started.
-bool TakeOverFromRelocatingRun(HANDLE mutex)
+// Nothing is shown; a supporter reading the debug output learns why the run
+// did nothing.
+void TraceSecondRun(bool isCopy)
 {
-    if (!mutex) return false;
-    const DWORD waited = WaitForSingleObject(mutex, kHandOverWaitMs);
-    return waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED;
+    OutputDebugStringW(isCopy ? L"lumoraupd: the run that started this copy kept the updater mutex: the copy ends\n"
+                              : L"lumoraupd: another run of the updater is at work: this run ends\n");
 }
 
 void SetWizardIcon(HWND window, HINSTANCE instance)
@@ -112,16 +97,13 @@ void SetWizardIcon(HWND window, HINSTANCE instance)
 }
 
 // Temporary run: the wizard, then the finisher.
-void RunWizard(HANDLE mutex, HINSTANCE instance, const Arguments& arguments)
+void RunWizard(UpdaterInstanceMutex& mutex, HINSTANCE instance, const Arguments& arguments)
 {
     SetUnhandledExceptionFilter(UpdateCrashFilter);
     LoadMiniDumpWriter();
     _set_invalid_parameter_handler(IgnoreInvalidParameter);
     OleInitialize(nullptr);
-    if (FAILED(CoInitialize(nullptr))) {
-        CloseHandle(mutex);
-        return;
-    }
+    if (FAILED(CoInitialize(nullptr))) return;
     CWindowManagerUI::SetInstance(instance);
     CWindowManagerUI::SetResourcePath(CWindowManagerUI::GetInstancePath().GetData());
 
@@ -134,7 +116,7 @@ void RunWizard(HANDLE mutex, HINSTANCE instance, const Arguments& arguments)
     UpdaterCommandLine line = ParseUpdaterCommandLine(arguments.Count(), arguments.Values());
     CUpdateDlg* dialog = line.valid ? new (std::nothrow) CUpdateDlg : nullptr;
     if (!dialog) {
-        CloseHandle(mutex);
+        mutex.Release();
         CoUninitialize();
         OleUninitialize();
         return;
@@ -161,7 +143,7 @@ void RunWizard(HANDLE mutex, HINSTANCE instance, const Arguments& arguments)
         delete dialog;
     }
     CWindowManagerUI::ReleaseSkinZip();
-    CloseMutex(mutex);
+    mutex.Release();
     CoUninitialize();
     OleUninitialize();
     // Only a folder this updater made for its copy is handed over for deletion.
@@ -173,14 +155,18 @@ void RunWizard(HANDLE mutex, HINSTANCE instance, const Arguments& arguments)
 
 int UpdaterMain(HINSTANCE instance, HINSTANCE previous, LPWSTR commandLine, int showCommand)
 {
-    HANDLE mutex = CreateMutexW(nullptr, TRUE, kUpdaterMutexName);
-    const bool taken = GetLastError() == ERROR_ALREADY_EXISTS;
+    UpdaterInstanceMutex mutex;
     Arguments arguments;
     const std::wstring ownPath = OwnPath();
     const std::wstring tempDirectory = TemporaryDirectory();
     const bool isCopy = IsTemporaryRunPath(ownPath, tempDirectory);
-    if (taken && !(isCopy && TakeOverFromRelocatingRun(mutex))) {
-        if (mutex) CloseHandle(mutex);
+    // A second run ends at once, silently, whatever its arguments, while the
+    // holder is at work: a user who starts the updater beside its wizard gets
+    // nothing new. Only a holder that has given the main program back is
+    // waited for, since that program's own check at its start would be lost.
+    const bool owned = isCopy ? mutex.TakeOverFromRelocatingRun() : mutex.WaitForFinishingRun();
+    if (!owned) {
+        TraceSecondRun(isCopy);
         return 0;
     }
     if (isCopy)

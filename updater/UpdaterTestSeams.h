@@ -50,7 +50,15 @@ inline void TestPausePoint(const char* name)
     if (!WriteTestNote("lumora_pause_point.txt", name, note)) return;
     for (int i = 0; i < 600 && GetFileAttributesA(note) != INVALID_FILE_ATTRIBUTES; ++i) Sleep(100);
 }
+
+// Holds the run for `ms` where LUMORA_TEST_SLOW_AT names this point, so that a
+// race the usual timing hides happens every time.
+inline void TestSlowPoint(const char* name, DWORD ms)
+{
+    if (TestPointNamed("LUMORA_TEST_SLOW_AT", name)) Sleep(ms);
+}
 #else
 inline void TestKillPoint(const char*) { }
 inline void TestPausePoint(const char*) { }
+inline void TestSlowPoint(const char*, unsigned long) { }
 #endif

@@ -42,14 +42,41 @@ const wchar_t* const kProductFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Upre
 
 typedef std::map<std::wstring, std::string> Snapshot;
 
-// Waits for `done` with a time limit, looking again every 100 ms.
-template <typename Condition> bool WaitFor(Condition done, DWORD limitMs = kLimitMs)
+// One thing a wait looks at, and whether it held when last looked at.
+struct Condition
 {
-    for (DWORD waited = 0; waited < limitMs; waited += 100) {
-        if (done()) return true;
-        Sleep(100);
+    std::string name;
+    bool holds;
+};
+typedef std::vector<Condition> Conditions;
+
+bool AllHold(const Conditions& conditions)
+{
+    for (const Condition& condition : conditions)
+        if (!condition.holds) return false;
+    return true;
+}
+
+std::string Described(const Conditions& conditions)
+{
+    std::string text;
+    for (const Condition& condition : conditions) text += condition.name + (condition.holds ? ": yes; " : ": NO; ");
+    return text;
+}
+
+// The paths (and ranges) a server log of one JSON line a request names.
+std::string RequestsIn(const std::string& log)
+{
+    std::string text;
+    for (size_t at = log.find("\"path\": \""); at != std::string::npos; at = log.find("\"path\": \"", at + 1)) {
+        size_t start = at + 9, end = log.find('"', start);
+        text += log.substr(start, end - start);
+        size_t range = log.find("\"range\": \"", end), line = log.find('\n', end);
+        if (range != std::string::npos && range < line)
+            text += " (" + log.substr(range + 10, log.find('"', range + 10) - range - 10) + ")";
+        text += ", ";
     }
-    return done();
+    return text;
 }
 
 enum class State { Version1, Version2, Mixed };
@@ -66,6 +93,7 @@ protected:
     {
         ASSERT_TRUE(UseTestUpdateServer(m_port, m_serverRoot)) << "run through run_with_server.sh";
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", nullptr);
+        SetEnvironmentVariableW(L"LUMORA_TEST_SLOW_AT", nullptr);
         m_killNote = TemporaryDirectory() + L"lumora_kill_point.txt";
         DeleteFileW(m_killNote.c_str());
         StopEverything();
@@ -89,6 +117,7 @@ protected:
         // no name yet when its starter was killed, ends with the test as well.
         EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
         SetEnvironmentVariableW(L"LUMORA_TEST_KILL_AT", nullptr);
+        SetEnvironmentVariableW(L"LUMORA_TEST_SLOW_AT", nullptr);
         DeleteFileW(m_killNote.c_str());
     }
 
@@ -224,9 +253,9 @@ protected:
     }
 
     // The forced run asks before it installs; "是" (Enter) answers yes.
-    void AnswerRestartPromptsUntil(const std::function<bool()>& done)
+    ::testing::AssertionResult AnswerRestartPromptsUntil(const char* what, const std::function<Conditions()>& done)
     {
-        WaitFor([&]() {
+        return WaitUntil(what, [&]() {
             for (const RunningProcess& updater : ProcessesNamed(L"lumoraupd.exe")) AnswerPromptOf(updater.id);
             return done();
         });
@@ -280,16 +309,73 @@ protected:
     // Version 2 in place and nothing left to do; and the main program that the
     // update started again has run its own updater to the end, which found
     // nothing newer (its manifest request came after version 2 was in place).
-    bool Complete()
+    Conditions CompleteConditions()
     {
-        if (Classify() != State::Version2) {
+        const State state = Classify();
+        if (state != State::Version2)
             m_requestsAtVersion2 = SIZE_MAX;
-            return false;
+        else if (m_requestsAtVersion2 == SIZE_MAX)
+            m_requestsAtVersion2 = ManifestRequests();
+        const size_t requests = ManifestRequests();
+        return {
+            { std::string("program folder at version 2 (now ") + Name(state) + ")", state == State::Version2 },
+            { "a manifest request after version 2 was in place (" + std::to_string(requests) + " requests, " +
+                  (m_requestsAtVersion2 == SIZE_MAX ? std::string("none") : std::to_string(m_requestsAtVersion2)) +
+                  " at version 2)",
+              m_requestsAtVersion2 != SIZE_MAX && requests > m_requestsAtVersion2 },
+            { "no uprelay.ini record", !HasRecord() },
+            { "no cache folder", !PathExists(m_program + L"cache") },
+            { "no setup.exe in the folder", !PathExists(m_program + L"setup.exe") },
+            { "no updatefile.list", !PathExists(m_program + L"updatefile.list") },
+            { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
+            { "no finisher running", ProcessesNamed(L"Uprelay.exe").empty() },
+            { "no run folder left in TEMP", !RunFolderLeft() },
+        };
+    }
+
+    // What the update looked like, for a wait that ran out to say: its
+    // programs with their process ids, the files of "cache" and of the
+    // folder, what is left in TEMP, and every request the server got.
+    std::string Seen() const
+    {
+        std::string processes;
+        for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"setup.exe" }) {
+            std::string ids;
+            for (const RunningProcess& process : ProcessesNamed(name)) ids += " " + std::to_string(process.id);
+            processes += Narrow(name) + (ids.empty() ? std::string(" none") : ids) + "; ";
         }
-        if (m_requestsAtVersion2 == SIZE_MAX) m_requestsAtVersion2 = ManifestRequests();
-        return ManifestRequests() > m_requestsAtVersion2 && !HasRecord() && !PathExists(m_program + L"cache") &&
-            !PathExists(m_program + L"setup.exe") && !PathExists(m_program + L"updatefile.list") &&
-            ProcessesNamed(L"lumoraupd.exe").empty() && ProcessesNamed(L"Uprelay.exe").empty() && !RunFolderLeft();
+        return "processes: " + processes + "cache: [" + NamesIn(m_program + L"cache\\") + "]; folder: [" +
+            NamesIn(m_program) + "]; run folders: [" + RunFoldersLeft() + "]; requests: [" +
+            RequestsIn(ReadWholeFile(m_serverRoot + L"requests.log")) + "]";
+    }
+
+    // Waits until every condition holds. When the limit runs out, the
+    // failure names what was waited for, each condition as last seen and
+    // the update's state.
+    ::testing::AssertionResult WaitUntil(const char* what, const std::function<Conditions()>& conditions,
+                                         DWORD limitMs = kLimitMs) const
+    {
+        Conditions last;
+        for (DWORD waited = 0;; waited += 100) {
+            last = conditions();
+            if (AllHold(last)) return ::testing::AssertionSuccess();
+            if (waited >= limitMs) break;
+            Sleep(100);
+        }
+        return ::testing::AssertionFailure()
+            << "waited " << limitMs / 1000 << " s for " << what << "; last saw: " << Described(last) << Seen();
+    }
+
+    // A wait for one condition, told the same way.
+    ::testing::AssertionResult WaitUntil(const char* what, const std::function<bool()>& holds,
+                                         DWORD limitMs = kLimitMs) const
+    {
+        return WaitUntil(
+            what,
+            [&]() {
+                return Conditions{ { what, holds() } };
+            },
+            limitMs);
     }
 
     // For a failure to say which of the update's programs were still at work.
@@ -304,6 +390,7 @@ protected:
     bool m_newestServed = false;
 
     void ClickUpdateUntilTheSetupRuns(HWND wizard);
+    void UpdateFromTheSilentStartByClick();
     void ExpectSetupInstalledAndMainProgramBack();
 
     std::wstring m_port, m_serverRoot, m_program, m_killNote;
@@ -319,17 +406,17 @@ TEST_F(UpdateJourneyTest, ForcedUpdateFromStartToRestartedMainProgram)
     ServeVersion2();
     StartLumora(nullptr);
     // Once the setup was fetched the server offers nothing newer.
-    AnswerRestartPromptsUntil([this]() {
+    EXPECT_TRUE(AnswerRestartPromptsUntil("the update and the restarted program's check", [this]() {
         ServeNewestOnceTheSetupRan();
-        return Complete();
-    });
+        return CompleteConditions();
+    }));
     EXPECT_EQ(State::Version2, Classify());
     EXPECT_FALSE(HasRecord());
     EXPECT_FALSE(RunFolderLeft());
     // The setup reported to the wizard and started the main program again.
     std::string log = ReadWholeFile(m_program + L"setup_stub.log");
     EXPECT_NE(std::string::npos, log.find("progress 30000")) << log;
-    EXPECT_TRUE(WaitFor([]() { return !ProcessesNamed(L"lumora.exe").empty(); }));
+    EXPECT_TRUE(WaitUntil("a main program running", []() { return !ProcessesNamed(L"lumora.exe").empty(); }));
 }
 
 // The wizard's "立即更新" button on the new-version page, in client
@@ -360,8 +447,8 @@ void UpdateJourneyTest::ClickUpdateUntilTheSetupRuns(HWND wizard)
     // One click: the wizard lays out a page just shown before it looks for
     // the control under a click.
     PostClickTo(wizard, kUpdateButton);
-    ASSERT_TRUE(WaitFor([&]() { return PathExists(m_program + L"setup_stub.log"); }))
-        << "the click started no download";
+    ASSERT_TRUE(WaitUntil("the setup to run after the click (setup_stub.log)",
+                          [&]() { return PathExists(m_program + L"setup_stub.log"); }));
     Publish("[SETUP]\r\nVERSION=0.0\r\n");
 }
 
@@ -374,12 +461,23 @@ void UpdateJourneyTest::ExpectSetupInstalledAndMainProgramBack()
     expected[L"c.dat"] = m_version2[L"c.dat"];
     expected[L"d.dat"] = m_version2[L"d.dat"];
     size_t requestsAtInstall = SIZE_MAX;
-    EXPECT_TRUE(WaitFor([&]() {
-        if (Take() != expected) return false;
-        if (requestsAtInstall == SIZE_MAX) requestsAtInstall = ManifestRequests();
-        return ManifestRequests() > requestsAtInstall && !HasRecord() && !PathExists(m_program + L"cache") &&
-            !PathExists(m_program + L"setup.exe") && ProcessesNamed(L"lumoraupd.exe").empty() &&
-            ProcessesNamed(L"Uprelay.exe").empty() && !RunFolderLeft();
+    EXPECT_TRUE(WaitUntil("the setup's files and the restarted program's check", [&]() {
+        const bool installed = Take() == expected;
+        if (installed && requestsAtInstall == SIZE_MAX) requestsAtInstall = ManifestRequests();
+        const size_t requests = ManifestRequests();
+        return Conditions{
+            { "the setup's files in place", installed },
+            { "a manifest request after the install (" + std::to_string(requests) + " requests, " +
+                  (requestsAtInstall == SIZE_MAX ? std::string("none") : std::to_string(requestsAtInstall)) +
+                  " at the install)",
+              requestsAtInstall != SIZE_MAX && requests > requestsAtInstall },
+            { "no uprelay.ini record", !HasRecord() },
+            { "no cache folder", !PathExists(m_program + L"cache") },
+            { "no setup.exe in the folder", !PathExists(m_program + L"setup.exe") },
+            { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
+            { "no finisher running", ProcessesNamed(L"Uprelay.exe").empty() },
+            { "no run folder left in TEMP", !RunFolderLeft() },
+        };
     }));
     EXPECT_TRUE(Take() == expected);
     EXPECT_FALSE(RunFolderLeft());
@@ -388,19 +486,35 @@ void UpdateJourneyTest::ExpectSetupInstalledAndMainProgramBack()
     // program it gives back shows its window.
     EXPECT_NE(std::string::npos, log.find("progress 10000 visible 1")) << log;
     EXPECT_NE(std::string::npos, log.find("progress 30000 visible 1")) << log;
-    EXPECT_TRUE(WaitFor([]() { return !ProcessesNamed(L"lumora.exe").empty(); }));
+    EXPECT_TRUE(WaitUntil("a main program running", []() { return !ProcessesNamed(L"lumora.exe").empty(); }));
 }
 
-TEST_F(UpdateJourneyTest, SilentStartUpdateClickedFromNewVersionToRestart)
+void UpdateJourneyTest::UpdateFromTheSilentStartByClick()
 {
     Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     StartLumora(nullptr);
     HWND wizard = nullptr;
-    ASSERT_TRUE(WaitFor([&]() { return (wizard = FindVisibleWizard()) != nullptr; }));
+    ASSERT_TRUE(WaitUntil("the wizard to show", [&]() { return (wizard = FindVisibleWizard()) != nullptr; }));
     EXPECT_NE(0, GetWindowLongPtrW(wizard, GWL_EXSTYLE) & WS_EX_APPWINDOW);
     ClickUpdateUntilTheSetupRuns(wizard);
     ExpectSetupInstalledAndMainProgramBack();
+}
+
+TEST_F(UpdateJourneyTest, SilentStartUpdateClickedFromNewVersionToRestart)
+{
+    UpdateFromTheSilentStartByClick();
+}
+
+// The run that installed keeps the updater's mutex a moment after the newer
+// program shows its window: it waits for the setup to end and removes the
+// package. The check that the newer program starts at once met the mutex
+// there and ended without a word, now and then; the test build holds the
+// mutex half a second longer, so it meets it every time.
+TEST_F(UpdateJourneyTest, RestartedProgramGetsItsCheckWhileTheInstallingRunStillHoldsTheMutex)
+{
+    SetEnvironmentVariableW(L"LUMORA_TEST_SLOW_AT", L"release");
+    UpdateFromTheSilentStartByClick();
 }
 
 // The main window of the program started from `folder`: tests of other
@@ -434,8 +548,10 @@ TEST_F(UpdateJourneyTest, InteractiveRunStartedByHandInstallsTheSignedUpdate)
     Publish("[SETUP]\r\nVERSION=0.0\r\n");
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     StartLumora(nullptr);
-    ASSERT_TRUE(WaitFor([this]() {
-        return ManifestRequests() > 0 && ProcessesNamed(L"lumoraupd.exe").empty() && FindMainProgramWindowIn(m_program);
+    ASSERT_TRUE(WaitUntil("the main program's own check at its start to end", [this]() {
+        return Conditions{ { "a manifest request", ManifestRequests() > 0 },
+                           { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
+                           { "the main window", FindMainProgramWindowIn(m_program) != nullptr } };
     }));
     Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
@@ -448,10 +564,12 @@ TEST_F(UpdateJourneyTest, InteractiveRunStartedByHandInstallsTheSignedUpdate)
     // page comes in the same step that minimises the main program, so a click
     // posted once the main program is minimised meets that page.
     HWND wizard = nullptr;
-    ASSERT_TRUE(WaitFor([&]() {
+    ASSERT_TRUE(WaitUntil("the wizard to offer the update", [&]() {
         HWND main = FindMainProgramWindowIn(m_program);
-        return (wizard = FindVisibleWizard()) != nullptr && main != nullptr && IsIconic(main);
-    })) << "the wizard never offered the update";
+        wizard = FindVisibleWizard();
+        return Conditions{ { "a visible wizard", wizard != nullptr },
+                           { "the main window minimised", main != nullptr && IsIconic(main) } };
+    }));
     ClickUpdateUntilTheSetupRuns(wizard);
     ExpectSetupInstalledAndMainProgramBack();
 }
@@ -463,11 +581,12 @@ TEST_F(UpdateJourneyTest, NewestEndsQuietly)
     Publish("[SETUP]\r\nVERSION=0.0\r\n");
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     StartLumora(nullptr);
-    ASSERT_TRUE(WaitFor(
-        [this]() { return ReadWholeFile(m_serverRoot + L"requests.log").find("newupdate.ini") != std::string::npos; }));
-    EXPECT_TRUE(WaitFor([this]() {
-        return FindVisibleWizard() == nullptr && ProcessesNamed(L"lumoraupd.exe").empty() &&
-            ProcessesNamed(L"Uprelay.exe").empty() && !RunFolderLeft();
+    ASSERT_TRUE(WaitUntil("a manifest request", [this]() { return ManifestRequests() > 0; }));
+    EXPECT_TRUE(WaitUntil("the run to end quietly", [this]() {
+        return Conditions{ { "no visible wizard", FindVisibleWizard() == nullptr },
+                           { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
+                           { "no finisher running", ProcessesNamed(L"Uprelay.exe").empty() },
+                           { "no run folder left in TEMP", !RunFolderLeft() } };
     }));
     EXPECT_EQ(nullptr, FindVisibleWizard());
     EXPECT_TRUE(Take() == m_version1);
@@ -620,12 +739,13 @@ TEST_P(HostileServerTest, ProgramFolderStaysAndTheMainProgramRuns)
     for (const std::wstring& name : attack.updated) before[name] = ToHex(Sha256Of(ReadWholeFile(m_serverRoot + name)));
 
     StartLumora(nullptr);
-    ASSERT_TRUE(WaitFor(
-        [this]() { return ReadWholeFile(m_serverRoot + L"requests.log").find("newupdate.ini") != std::string::npos; }));
+    ASSERT_TRUE(WaitUntil("a manifest request", [this]() { return ManifestRequests() > 0; }));
     // The run has ended, with every program it started, and a main program runs.
-    EXPECT_TRUE(WaitFor([this]() {
-        return ProcessesNamed(L"lumoraupd.exe").empty() && ProcessesNamed(L"Uprelay.exe").empty() && !RunFolderLeft() &&
-            !ProcessesNamed(L"lumora.exe").empty();
+    EXPECT_TRUE(WaitUntil("the refused run to end with the main program running", [this]() {
+        return Conditions{ { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
+                           { "no finisher running", ProcessesNamed(L"Uprelay.exe").empty() },
+                           { "no run folder left in TEMP", !RunFolderLeft() },
+                           { "a main program running", !ProcessesNamed(L"lumora.exe").empty() } };
     }));
     EXPECT_EQ(nullptr, FindVisibleWizard());
     std::map<std::wstring, std::string> after = Hashes();
@@ -685,8 +805,10 @@ TEST_P(KillPointTest, NextStartCompletesTheUpdate)
     std::wstring wide(point, point + strlen(point));
     ServeVersion2();
     StartLumora(wide.c_str());
-    AnswerRestartPromptsUntil([&]() { return KillPointReached(point); });
-    ASSERT_TRUE(KillPointReached(point)) << "the run never reached " << point;
+    ASSERT_TRUE(AnswerRestartPromptsUntil("the run to reach its kill point", [&]() {
+        return Conditions{ { std::string("killed at ") + point + " (note: \"" + ReadWholeFile(m_killNote) + "\")",
+                             KillPointReached(point) } };
+    }));
     // The user (or the system) ends whatever is left of the stopped run.
     StopEverything();
     State stopped = Classify();
@@ -706,10 +828,10 @@ TEST_P(KillPointTest, NextStartCompletesTheUpdate)
 
     DeleteFileW(m_killNote.c_str());
     StartLumora(nullptr);
-    AnswerRestartPromptsUntil([this]() {
+    EXPECT_TRUE(AnswerRestartPromptsUntil("the next start to complete the update", [this]() {
         ServeNewestOnceTheSetupRan();
-        return Complete();
-    });
+        return CompleteConditions();
+    })) << point;
     EXPECT_EQ(State::Version2, Classify()) << point;
     EXPECT_FALSE(HasRecord()) << point;
     EXPECT_FALSE(PathExists(m_program + L"cache"))
