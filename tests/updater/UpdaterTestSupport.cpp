@@ -76,6 +76,14 @@ std::vector<TestServer::Request> TestServer::RequestsFor(const std::string& part
     return found;
 }
 
+std::string TestServer::EveryRequest()
+{
+    std::string text;
+    for (const Request& request : RequestsFor("/"))
+        text += request.path + (request.range.empty() ? "" : " (" + request.range + ")") + ", ";
+    return text;
+}
+
 std::vector<TestServer::Answer> TestServer::AnswersFor(const std::string& part)
 {
     std::vector<Answer> found;

@@ -33,6 +33,9 @@ public:
         std::string path, range, referer, ifRange;
     };
     static std::vector<Request> RequestsFor(const std::string& part);
+    // Every request the server got, each as its path and range, for a
+    // failure to name.
+    static std::string EveryRequest();
     // The ended answers whose path contains `part`, in the order they ended,
     // with the body bytes written for each.
     struct Answer

@@ -462,21 +462,49 @@ protected:
     }
 
     // Waits for `done`, looking at the screen and noting whether the
-    // updater ever showed its error box.
-    bool Await(const std::function<bool()>& done, DWORD limitMs = kLimitMs)
+    // updater ever showed its error box. When the limit runs out it says what
+    // the update looked like then.
+    ::testing::AssertionResult Await(const std::function<bool()>& done, DWORD limitMs = kLimitMs)
     {
-        return WaitFor(
-            [&]() {
-                m_screen.Look();
-                if (FindUpdaterBox(L"错误")) m_errorShown = true;
-                return done();
-            },
-            limitMs);
+        if (WaitFor(
+                [&]() {
+                    m_screen.Look();
+                    if (FindUpdaterBox(L"错误")) m_errorShown = true;
+                    return done();
+                },
+                limitMs))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "waited " << limitMs / 1000 << " s; last saw: " << Seen();
+    }
+
+    // The update's state for a failure to name: its programs and windows,
+    // what the installation folder and its "cache" hold, what of the update
+    // is left, and every request the server got.
+    static std::string Seen()
+    {
+        const std::wstring folder = WithTrailingSlash(kTarget);
+        return "folder: [" + Narrow(JoinedNames(folder)) + "]; cache: [" + Narrow(JoinedNames(folder + L"cache\\")) +
+            "]; left of the update:" + UpdateLeftovers() + "; requests: [" + TestServer::EveryRequest() +
+            "]; the programs:" + EveryWindowOfTheUpdate();
+    }
+
+    static std::wstring JoinedNames(const std::wstring& folder)
+    {
+        std::wstring names;
+        WIN32_FIND_DATAW found;
+        HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+        if (search == INVALID_HANDLE_VALUE) return names;
+        do {
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+                names += std::wstring(found.cFileName) + L" ";
+        } while (FindNextFileW(search, &found));
+        FindClose(search);
+        return names;
     }
 
     // The main program of the installation runs with its window, its file
     // the one given.
-    bool MainProgramRuns(const std::string& expectedFile)
+    ::testing::AssertionResult MainProgramRuns(const std::string& expectedFile)
     {
         return Await([&]() { return MainProgramShows(expectedFile); });
     }

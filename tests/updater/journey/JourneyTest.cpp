@@ -64,21 +64,6 @@ std::string Described(const Conditions& conditions)
     return text;
 }
 
-// The paths (and ranges) a server log of one JSON line a request names.
-std::string RequestsIn(const std::string& log)
-{
-    std::string text;
-    for (size_t at = log.find("\"path\": \""); at != std::string::npos; at = log.find("\"path\": \"", at + 1)) {
-        size_t start = at + 9, end = log.find('"', start);
-        text += log.substr(start, end - start);
-        size_t range = log.find("\"range\": \"", end), line = log.find('\n', end);
-        if (range != std::string::npos && range < line)
-            text += " (" + log.substr(range + 10, log.find('"', range + 10) - range - 10) + ")";
-        text += ", ";
-    }
-    return text;
-}
-
 enum class State { Version1, Version2, Mixed };
 
 const char* Name(State state)
@@ -346,7 +331,7 @@ protected:
         }
         return "processes: " + processes + "cache: [" + NamesIn(m_program + L"cache\\") + "]; folder: [" +
             NamesIn(m_program) + "]; run folders: [" + RunFoldersLeft() + "]; requests: [" +
-            RequestsIn(ReadWholeFile(m_serverRoot + L"requests.log")) + "]";
+            TestServer::EveryRequest() + "]";
     }
 
     // Waits until every condition holds. When the limit runs out, the

@@ -43,7 +43,8 @@ std::string Description(HWND window, DWORD processId)
     wchar_t title[64] = {};
     GetClassNameW(window, name, 64);
     GetWindowTextW(window, title, 64);
-    return " [process " + std::to_string(processId) + " class " + Narrow(name) + " \"" + Narrow(title) + "\"]";
+    return " [process " + std::to_string(processId) + " window " + std::to_string(reinterpret_cast<ULONG_PTR>(window)) +
+        " class " + Narrow(name) + " \"" + Narrow(title) + "\"]";
 }
 
 } // namespace
@@ -52,7 +53,12 @@ int CScreenWatch::CountShown(std::string* description, bool* handOver)
 {
     const std::set<DWORD> ids = ProgramIds();
     int shown = 0, mainWindows = 0, wizards = 0;
+    // A window raised while the walk goes down the z-order is met again
+    // further down: the newer program's window, coming to the front as the
+    // wizard hid, once counted as two.
+    std::set<HWND> seen;
     for (HWND window = GetWindow(GetDesktopWindow(), GW_CHILD); window; window = GetWindow(window, GW_HWNDNEXT)) {
+        if (!seen.insert(window).second) continue;
         DWORD owner = 0;
         GetWindowThreadProcessId(window, &owner);
         if (!ids.count(owner) || !StandsOnItsOwn(window)) continue;
