@@ -297,17 +297,27 @@ protected:
     Conditions CompleteConditions()
     {
         const State state = Classify();
-        if (state != State::Version2)
-            m_requestsAtVersion2 = SIZE_MAX;
-        else if (m_requestsAtVersion2 == SIZE_MAX)
-            m_requestsAtVersion2 = ManifestRequests();
+        return ArrivedAndWoundUp(std::string("program folder at version 2 (now ") + Name(state) + ")",
+                                 state == State::Version2, m_requestsAtVersion2);
+    }
+
+    // `arrived` holds, the main program it gave back has asked for the
+    // manifest since (its own check at its start), and nothing of the update
+    // runs or is left. `requestsAtArrival` keeps the count of manifest
+    // requests when `arrived` was first seen holding, SIZE_MAX before.
+    Conditions ArrivedAndWoundUp(const std::string& arrived, bool holds, size_t& requestsAtArrival)
+    {
+        if (!holds)
+            requestsAtArrival = SIZE_MAX;
+        else if (requestsAtArrival == SIZE_MAX)
+            requestsAtArrival = ManifestRequests();
         const size_t requests = ManifestRequests();
         return {
-            { std::string("program folder at version 2 (now ") + Name(state) + ")", state == State::Version2 },
-            { "a manifest request after version 2 was in place (" + std::to_string(requests) + " requests, " +
-                  (m_requestsAtVersion2 == SIZE_MAX ? std::string("none") : std::to_string(m_requestsAtVersion2)) +
-                  " at version 2)",
-              m_requestsAtVersion2 != SIZE_MAX && requests > m_requestsAtVersion2 },
+            { arrived, holds },
+            { "a manifest request since (" + std::to_string(requests) + " requests, " +
+                  (requestsAtArrival == SIZE_MAX ? std::string("none") : std::to_string(requestsAtArrival)) +
+                  " when it arrived)",
+              requestsAtArrival != SIZE_MAX && requests > requestsAtArrival },
             { "no uprelay.ini record", !HasRecord() },
             { "no cache folder", !PathExists(m_program + L"cache") },
             { "no setup.exe in the folder", !PathExists(m_program + L"setup.exe") },
@@ -447,22 +457,7 @@ void UpdateJourneyTest::ExpectSetupInstalledAndMainProgramBack()
     expected[L"d.dat"] = m_version2[L"d.dat"];
     size_t requestsAtInstall = SIZE_MAX;
     EXPECT_TRUE(WaitUntil("the setup's files and the restarted program's check", [&]() {
-        const bool installed = Take() == expected;
-        if (installed && requestsAtInstall == SIZE_MAX) requestsAtInstall = ManifestRequests();
-        const size_t requests = ManifestRequests();
-        return Conditions{
-            { "the setup's files in place", installed },
-            { "a manifest request after the install (" + std::to_string(requests) + " requests, " +
-                  (requestsAtInstall == SIZE_MAX ? std::string("none") : std::to_string(requestsAtInstall)) +
-                  " at the install)",
-              requestsAtInstall != SIZE_MAX && requests > requestsAtInstall },
-            { "no uprelay.ini record", !HasRecord() },
-            { "no cache folder", !PathExists(m_program + L"cache") },
-            { "no setup.exe in the folder", !PathExists(m_program + L"setup.exe") },
-            { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
-            { "no finisher running", ProcessesNamed(L"Uprelay.exe").empty() },
-            { "no run folder left in TEMP", !RunFolderLeft() },
-        };
+        return ArrivedAndWoundUp("the setup's files in place", Take() == expected, requestsAtInstall);
     }));
     EXPECT_TRUE(Take() == expected);
     EXPECT_FALSE(RunFolderLeft());
