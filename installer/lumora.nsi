@@ -278,6 +278,10 @@ Function SwapIn
   LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "$R1"
   Pop $Failure
   StrCmp $Failure "" 0 done
+  ; So would a file of the user's that a link in the folder points to.
+  LumoraPlugin::TakeOwnFile "$INSTDIR" "$R0"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
   ClearErrors
   CreateDirectory "$INSTDIR\$R1"
   CreateDirectory "$INSTDIR\${BACKUP}\$R1"

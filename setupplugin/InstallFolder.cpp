@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "FolderPath.h"
+#include "PlainFile.h"
 
 namespace {
 
@@ -132,6 +133,17 @@ std::wstring CInstallFolder::TakeOwnSubfolder(const std::wstring& folder, const 
         start = end + 1;
     }
     return std::wstring();
+}
+
+// Moving a link aside under Wine moves the file it points to, which the
+// removal of the replaced files would then delete.
+std::wstring CInstallFolder::TakeOwnFile(const std::wstring& folder, const std::wstring& relative)
+{
+    const std::wstring base = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(folder);
+    const std::wstring path = base + (::PathIsRootW(base.c_str()) ? L"" : L"\\") + relative;
+    DWORD ignored = ERROR_SUCCESS;
+    if (!CPlainFile::IsFileLink(path) || CPlainFile::Remove(path, ignored) == CPlainFile::Gone) return std::wstring();
+    return L"无法安装到 " + base + L"：" + path + L" 是指向其他位置的链接，无法删除。请删除该链接或选择其他目录。";
 }
 
 bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)

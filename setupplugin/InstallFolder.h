@@ -41,6 +41,10 @@ public:
     // through: a part of it that is a link is removed as a link (never
     // entered). Why it cannot be, in the user's words; empty when it is safe.
     static std::wstring TakeOwnSubfolder(const std::wstring& folder, const std::wstring& relative);
+    // The file relative inside folder may be moved aside and replaced: it is
+    // not there, or a plain file, or a link the system removed as a link.
+    // Why it cannot be, in the user's words; empty when it can.
+    static std::wstring TakeOwnFile(const std::wstring& folder, const std::wstring& relative);
     // The folder holds nothing but what an uninstall of Lumora keeps.
     static bool HoldsOnlyUninstallLeftovers(const std::wstring& folder);
 

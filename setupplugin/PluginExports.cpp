@@ -249,6 +249,8 @@ NSIS_PLUGIN_FUNCTION(RemoveOwnFiles)
     cleaner.Run();
     TPluginState& state = PluginState();
     state.uninstallStuckFile = cleaner.StuckFile();
+    state.uninstallStuckError = cleaner.StuckError();
+    state.uninstallStuckCount = cleaner.StuckCount();
     state.uninstallKeptFolder = cleaner.FolderKept() ? folder : std::wstring();
     stack.Push(cleaner.StuckFile().c_str());
 }
@@ -381,4 +383,12 @@ NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder)
     const std::wstring folder = PopText(stack, stringSize);
     const std::wstring relative = PopText(stack, stringSize);
     stack.Push(CInstallFolder::TakeOwnSubfolder(folder, relative).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(TakeOwnFile)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring relative = PopText(stack, stringSize);
+    stack.Push(CInstallFolder::TakeOwnFile(folder, relative).c_str());
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "AccessRulesProbe.h"
+#include "FileLink.h"
 #include "FolderLink.h"
 #include "FolderRules.h"
 #include "StandInWizard.h"
@@ -249,6 +250,72 @@ TEST_F(InstallerRunTest, LinksInTheInstallationAreNeverFollowedByTheUninstall)
     ASSERT_TRUE(CFolderLink::Make(store, outside + L"\\store") && CFolderLink::Make(cache, outside + L"\\cache"));
     EXPECT_EQ(UninstallSilentlyAndWait(Target()), 0u);
     ExpectSameFiles(precious, SnapshotOf(outside));
+}
+
+// A file of the installation the user made a link to a file of theirs
+// elsewhere: the programs' settings, the skin an upgrade replaces, a file in
+// the engine's profile. Under Wine deleting or moving such a link acts on
+// the file it points to. The uninstall and the upgrade leave that file byte
+// for byte; the link goes as a link where the system can remove it, else it
+// stays and the folder with it (the upgrade then stops with the reason).
+TEST_F(InstallerRunTest, AFileLinkInTheInstallationNeverLosesItsTarget)
+{
+    struct TCase
+    {
+        const wchar_t* pstrLink;
+        bool bUpgrade;
+    };
+    const TCase kCases[] = {
+        { L"cfg.db", false },
+        { L"skin\\skin.sk", true },
+        { L"lumora_cookies_and_storge\\Cookies", false },
+    };
+    const std::wstring newerSetup = NewerSetupExe();
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.pstrLink)));
+        if (test.bUpgrade && !Exists(newerSetup)) continue;
+        RemoveEverythingLeft();
+        ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+        const std::wstring outside = std::wstring(kOtherFolder) + L"\\我的文件";
+        ::CreateDirectoryW(kOtherFolder, nullptr);
+        ::CreateDirectoryW(outside.c_str(), nullptr);
+        const std::wstring target = outside + L"\\precious.bin";
+        WriteText(target, "the user's own bytes");
+        const TFolderSnapshot mine = SnapshotOf(outside);
+        const std::wstring link = Target() + L"\\" + test.pstrLink;
+        ::CreateDirectoryW(link.substr(0, link.find_last_of(L'\\')).c_str(), nullptr);
+        ::DeleteFileW(link.c_str());
+        // The link goes before the fixture's clean-up, which would delete its target.
+        struct TLink
+        {
+            std::wstring path;
+            ~TLink() { CFileLink::Remove(path); }
+        } guard = { link };
+        if (!CFileLink::Make(link, target)) GTEST_SKIP() << "no file links can be made here";
+
+        DWORD exitCode = 0;
+        if (test.bUpgrade) {
+            CSetupDriver newer;
+            ASSERT_TRUE(newer.Start(L"\"" + newerSetup + L"\" /S /D=" + Target()));
+            exitCode = newer.WaitForExit(kInstallWaitMs);
+        } else {
+            exitCode = UninstallSilentlyAndWait(Target());
+        }
+        ExpectSameFiles(mine, SnapshotOf(outside));
+        EXPECT_FALSE(Exists(Target() + L"\\~lumora.old"));
+        if (test.bUpgrade && exitCode != 0) {
+            EXPECT_EQ(exitCode, kFailureExitCode);
+            EXPECT_TRUE(CFileLink::LeadsTo(link, target)) << "the link was moved or replaced";
+        } else {
+            EXPECT_EQ(exitCode, 0u);
+        }
+        if (!test.bUpgrade) {
+            EXPECT_FALSE(Exists(Target() + L"\\lumora.exe"));
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+            // Kept, the link is still the user's link to their file.
+            if (Exists(link)) EXPECT_TRUE(CFileLink::LeadsTo(link, target));
+        }
+    }
 }
 
 // A folder of the installation the install writes through (here "skin",
