@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Where an install goes when the user names a folder. Lumora keeps a folder of
 // its own: a folder is Lumora's only when it does not exist yet, is empty, or
@@ -55,4 +56,5 @@ private:
     static bool IsDirectory(const std::wstring& path);
     static bool IsEmptyFolder(const std::wstring& folder);
     static bool IsSystemPlace(const std::wstring& folder);
+    static std::vector<std::wstring> ShellPlaces();
 };
