@@ -689,7 +689,7 @@ Section "Uninstall"
   StrCpy $RunsInPlace ""
   ; The entries stay with the files they name, so the uninstall can run again.
   SetErrorLevel 2
-  Return
+  Goto done
 entries:
   LumoraPlugin::ForgetInstallation "$INSTDIR"
   Pop $1

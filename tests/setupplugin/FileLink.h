@@ -17,7 +17,9 @@ public:
     // The path opens as the target does: the link is there and leads to it.
     static bool LeadsTo(const std::wstring& link, const std::wstring& target);
 
-private:
+    // Runs a host shell command (sh -c) and waits until it has ended.
     static bool RunUnixAndWait(const std::wstring& command);
+
+private:
     static std::wstring ResolvedPath(const std::wstring& path);
 };
