@@ -150,7 +150,7 @@ Section "Lumora" SecMain
   SetOutPath "$TEMP"
   StrCmp $Failure "" 0 done
   ; Closed only now: the program kept running while the files were unpacked.
-  LumoraPlugin::LumoraTerminater
+  LumoraPlugin::LumoraTerminater "$INSTDIR"
   LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
   !insertmacro LUMORA_INSTALLED_FILES SWAP_IN_FILE
   StrCmp $Failure "" 0 restore
@@ -674,7 +674,7 @@ Section "Uninstall"
   StrCpy $RunsInPlace ""
   StrCmp $EXEPATH "$INSTDIR\uninst.exe" 0 +2
   StrCpy $RunsInPlace "uninst.exe"
-  LumoraPlugin::LumoraTerminater
+  LumoraPlugin::LumoraTerminater "$INSTDIR"
   ; The names every installation holds, for one from before its own list.
   InitPluginsDir
   FileOpen $R2 "$PLUGINSDIR\known.list" w

@@ -206,10 +206,12 @@ NSIS_PLUGIN_FUNCTION(GetSetupData)
 
 // A silent install shows no window, so InitWindow never kept the plug-in
 // loaded: the program closed here must still be known when the install ends.
+// Only the main program of the folder named is closed.
 NSIS_PLUGIN_FUNCTION(LumoraTerminater)
 {
     StayLoaded(extra);
-    CMainProgramTerminator::Run();
+    CNsisStack stack(stackTop, stringSize);
+    CMainProgramTerminator::Run(CFolderPath::WithoutTrailingBackslashes(PopText(stack, stringSize)));
 }
 
 NSIS_PLUGIN_FUNCTION(ResolveFolder)
