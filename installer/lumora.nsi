@@ -449,8 +449,11 @@ done:
 FunctionEnd
 
 ; Another installation in another folder is not taken over behind the user's
-; back: the user learns of it, and may install over it instead.
+; back: the user learns of it, and may install over it instead. A folder that
+; holds an installation itself is one the user chose to install over: there
+; is no second copy to offer.
 Function OfferEarlierInstallation
+  IfFileExists "$INSTDIR\lumora.exe" done
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   StrCmp $0 "$INSTDIR" done
@@ -458,6 +461,22 @@ Function OfferEarlierInstallation
   LumoraPlugin::AskYesNo "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。"
   Pop $1
   StrCmp $1 "yes" 0 done
+  StrCpy $INSTDIR $0
+done:
+FunctionEnd
+
+; Without a folder of the user's (/D=), the first page shows where the
+; install goes: the folder of the installation the uninstall entry names,
+; which the install replaces, rather than a default it would not use.
+Function ShowInstalledFolder
+!ifdef AMD64
+  StrCmp $INSTDIR "$PROGRAMFILES64\Lumora" 0 done
+!else
+  StrCmp $INSTDIR "$PROGRAMFILES\Lumora" 0 done
+!endif
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  IfFileExists "$0\lumora.exe" 0 done
   StrCpy $INSTDIR $0
 done:
 FunctionEnd
@@ -471,6 +490,7 @@ Function .onInit
   SetSilent silent
   Goto done
 choose:
+  Call ShowInstalledFolder
   ; A folder named with /D goes by the rule the folder browser follows.
   LumoraPlugin::ResolveFolder "$INSTDIR"
   Pop $INSTDIR

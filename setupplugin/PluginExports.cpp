@@ -128,8 +128,10 @@ NSIS_PLUGIN_FUNCTION(StartUnInstall)
 
 NSIS_PLUGIN_FUNCTION(UninstallFin)
 {
-    // A close confirmed during the work only waited for its end.
-    if (!IsInstallMode() && PluginState().closeRequested && UnInstallWindow().GetWindowHandle() != nullptr) {
+    // A close confirmed during the work only waited for its end, unless the
+    // uninstall failed, which the user must still learn.
+    if (!IsInstallMode() && PluginState().closeRequested && PluginState().uninstallStuckFile.empty() &&
+        UnInstallWindow().GetWindowHandle() != nullptr) {
         ::DestroyWindow(UnInstallWindow().GetWindowHandle());
         return;
     }

@@ -17,7 +17,8 @@ LPCWSTR CUnInstallWnd::GetSkinXml() const
 LPCWSTR CUnInstallWnd::GetClosePrompt() const
 {
     if (PluginState().phase == SetupPhaseChoosing) return L"Lumora 尚未卸载，是否确认退出卸载程序？";
-    return L"卸载程序正在执行，是否确认退出卸载过程？";
+    // The removal runs to its end either way.
+    return L"卸载正在进行，无法中途停止。是否在卸载完成后直接关闭卸载程序？";
 }
 
 bool CUnInstallWnd::InitControls()
