@@ -44,6 +44,19 @@ LoadLanguageFile "${NSISDIR}/Contrib/Language files/SimpChinese.nlf"
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
+; The version resource every deliverable carries, from the same version and
+; names, so the setup program says which version it installs. Like theirs it
+; names no copyright holder, which makensis would otherwise warn about.
+!pragma warning disable 9100
+VIProductVersion "${PRODUCT_VERSION}"
+VIFileVersion "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "Lumora安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "InternalName" "LumoraSetup"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "OriginalFilename" "LumoraSetup.exe"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${PRODUCT_VERSION}"
 ; Our own icons (made by the build), on the setup program and the uninstaller
 ; and so on the uninstall entry and its shortcut.
 Icon "${ICON_DIR}\lumora_setup.ico"
