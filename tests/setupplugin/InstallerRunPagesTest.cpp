@@ -392,14 +392,7 @@ TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
     OpenInstallWindow(driver, Target());
     HWND hPrompt = ClickCloseForPrompt(driver);
     ASSERT_NE(hPrompt, nullptr);
-    std::wstring text;
-    CSetupDriver::WaitUntil(
-        [&]() {
-            text.clear();
-            ::EnumChildWindows(hPrompt, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
-            return !text.empty();
-        },
-        CSetupDriver::kStateWaitMs);
+    const std::wstring text = PromptText(hPrompt);
     EXPECT_NE(text.find(L"已安装的 Lumora 保持不变"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_EQ(text.find(L"尚未安装"), std::wstring::npos) << testing::PrintToString(text);
     driver.Shot(L"install-0b-close-prompt-over-installation");
