@@ -44,6 +44,19 @@ LoadLanguageFile "${NSISDIR}/Contrib/Language files/SimpChinese.nlf"
 
 Name "${PRODUCT}"
 OutFile "${OUT_FILE}"
+; The version resource every deliverable carries, from the same version and
+; names, so the setup program says which version it installs. Like theirs it
+; names no copyright holder, which makensis would otherwise warn about.
+!pragma warning disable 9100
+VIProductVersion "${PRODUCT_VERSION}"
+VIFileVersion "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "CompanyName" "${PUBLISHER}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileDescription" "Lumora安装程序"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "FileVersion" "${PRODUCT_VERSION}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "InternalName" "LumoraSetup"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "OriginalFilename" "LumoraSetup.exe"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductName" "${PRODUCT}"
+VIAddVersionKey /LANG=${LANG_SIMPCHINESE} "ProductVersion" "${PRODUCT_VERSION}"
 ; Our own icons (made by the build), on the setup program and the uninstaller
 ; and so on the uninstall entry and its shortcut.
 Icon "${ICON_DIR}\lumora_setup.ico"
@@ -150,7 +163,7 @@ Section "Lumora" SecMain
   SetOutPath "$TEMP"
   StrCmp $Failure "" 0 done
   ; Closed only now: the program kept running while the files were unpacked.
-  LumoraPlugin::LumoraTerminater
+  LumoraPlugin::LumoraTerminater "$INSTDIR"
   LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
   !insertmacro LUMORA_INSTALLED_FILES SWAP_IN_FILE
   StrCmp $Failure "" 0 restore
@@ -276,6 +289,10 @@ Function SwapIn
   ; An earlier file moved aside through a linked folder would be a file of
   ; the user's, deleted with the replaced ones.
   LumoraPlugin::TakeOwnSubfolder "$INSTDIR" "$R1"
+  Pop $Failure
+  StrCmp $Failure "" 0 done
+  ; So would a file of the user's that a link in the folder points to.
+  LumoraPlugin::TakeOwnFile "$INSTDIR" "$R0"
   Pop $Failure
   StrCmp $Failure "" 0 done
   ClearErrors
@@ -445,8 +462,11 @@ done:
 FunctionEnd
 
 ; Another installation in another folder is not taken over behind the user's
-; back: the user learns of it, and may install over it instead.
+; back: the user learns of it, and may install over it instead. A folder that
+; holds an installation itself is one the user chose to install over: there
+; is no second copy to offer.
 Function OfferEarlierInstallation
+  IfFileExists "$INSTDIR\lumora.exe" done
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   StrCmp $0 "$INSTDIR" done
@@ -454,6 +474,22 @@ Function OfferEarlierInstallation
   LumoraPlugin::AskYesNo "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。"
   Pop $1
   StrCmp $1 "yes" 0 done
+  StrCpy $INSTDIR $0
+done:
+FunctionEnd
+
+; Without a folder of the user's (/D=), the first page shows where the
+; install goes: the folder of the installation the uninstall entry names,
+; which the install replaces, rather than a default it would not use.
+Function ShowInstalledFolder
+!ifdef AMD64
+  StrCmp $INSTDIR "$PROGRAMFILES64\Lumora" 0 done
+!else
+  StrCmp $INSTDIR "$PROGRAMFILES\Lumora" 0 done
+!endif
+  ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
+  StrCmp $0 "" done
+  IfFileExists "$0\lumora.exe" 0 done
   StrCpy $INSTDIR $0
 done:
 FunctionEnd
@@ -467,6 +503,7 @@ Function .onInit
   SetSilent silent
   Goto done
 choose:
+  Call ShowInstalledFolder
   ; A folder named with /D goes by the rule the folder browser follows.
   LumoraPlugin::ResolveFolder "$INSTDIR"
   Pop $INSTDIR
@@ -670,7 +707,7 @@ Section "Uninstall"
   StrCpy $RunsInPlace ""
   StrCmp $EXEPATH "$INSTDIR\uninst.exe" 0 +2
   StrCpy $RunsInPlace "uninst.exe"
-  LumoraPlugin::LumoraTerminater
+  LumoraPlugin::LumoraTerminater "$INSTDIR"
   ; The names every installation holds, for one from before its own list.
   InitPluginsDir
   FileOpen $R2 "$PLUGINSDIR\known.list" w
@@ -685,7 +722,7 @@ Section "Uninstall"
   StrCpy $RunsInPlace ""
   ; The entries stay with the files they name, so the uninstall can run again.
   SetErrorLevel 2
-  Return
+  Goto done
 entries:
   LumoraPlugin::ForgetInstallation "$INSTDIR"
   Pop $1

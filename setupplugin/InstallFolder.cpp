@@ -2,6 +2,7 @@
 
 #include <windows.h>
 
+#include <knownfolders.h>
 #include <shlobj.h>
 #include <shlwapi.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "FolderPath.h"
+#include "PlainFile.h"
 
 namespace {
 
@@ -16,6 +18,15 @@ std::wstring ShellFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};
     if (FAILED(::SHGetFolderPathW(nullptr, csidl, nullptr, SHGFP_TYPE_CURRENT, path))) return std::wstring();
+    return path;
+}
+
+std::wstring KnownFolder(REFKNOWNFOLDERID id)
+{
+    PWSTR pstrPath = nullptr;
+    std::wstring path;
+    if (SUCCEEDED(::SHGetKnownFolderPath(id, 0, nullptr, &pstrPath)) && pstrPath != nullptr) path = pstrPath;
+    ::CoTaskMemFree(pstrPath);
     return path;
 }
 
@@ -134,6 +145,17 @@ std::wstring CInstallFolder::TakeOwnSubfolder(const std::wstring& folder, const 
     return std::wstring();
 }
 
+// Moving a link aside under Wine moves the file it points to, which the
+// removal of the replaced files would then delete.
+std::wstring CInstallFolder::TakeOwnFile(const std::wstring& folder, const std::wstring& relative)
+{
+    const std::wstring base = CFolderPath::WithoutTrailingBackslashesDriveAsRoot(folder);
+    const std::wstring path = base + (::PathIsRootW(base.c_str()) ? L"" : L"\\") + relative;
+    DWORD ignored = ERROR_SUCCESS;
+    if (!CPlainFile::IsFileLink(path) || CPlainFile::Remove(path, ignored) == CPlainFile::Gone) return std::wstring();
+    return L"无法安装到 " + base + L"：" + path + L" 是指向其他位置的链接，无法删除。请删除该链接或选择其他目录。";
+}
+
 bool CInstallFolder::IsOnReadOnlyVolume(const std::wstring& folder)
 {
     const std::wstring existing = NearestExisting(folder);
@@ -171,24 +193,76 @@ bool CInstallFolder::HoldsInstallation(const std::wstring& folder)
     return false;
 }
 
-// The Windows folder, Program Files itself, the folder of the users' profiles
-// and any profile in it.
+// The Windows folder, Program Files itself, the folder of the users' profiles,
+// any profile in it, and every folder the shell names for a user or for all
+// of them (Documents, Desktop, Downloads ...): a folder that is a place of
+// its own, whose uninstall would otherwise take it with the program.
 bool CInstallFolder::IsSystemPlace(const std::wstring& folder)
 {
-    wchar_t windows[MAX_PATH] = {};
-    ::GetWindowsDirectoryW(windows, MAX_PATH);
-    const std::wstring profile = ShellFolder(CSIDL_PROFILE);
-    const std::wstring profiles = CFolderPath::ParentOf(profile);
-    std::vector<std::wstring> places = { windows,
-                                         ShellFolder(CSIDL_PROGRAM_FILES),
-                                         ShellFolder(CSIDL_PROGRAM_FILESX86),
-                                         ShellFolder(CSIDL_SYSTEM),
-                                         profile,
-                                         profiles };
+    const std::wstring profiles = CFolderPath::ParentOf(ShellFolder(CSIDL_PROFILE));
+    std::vector<std::wstring> places = ShellPlaces();
+    places.push_back(profiles);
     for (const std::wstring& place : places) {
         if (SameFolder(folder, CFolderPath::WithoutTrailingBackslashesDriveAsRoot(place))) return true;
     }
     return SameFolder(CFolderPath::ParentOf(folder), profiles);
+}
+
+std::vector<std::wstring> CInstallFolder::ShellPlaces()
+{
+    static const int kShellFolders[] = {
+        CSIDL_WINDOWS,
+        CSIDL_SYSTEM,
+        CSIDL_SYSTEMX86,
+        CSIDL_PROGRAM_FILES,
+        CSIDL_PROGRAM_FILESX86,
+        CSIDL_PROGRAM_FILES_COMMON,
+        CSIDL_PROGRAM_FILES_COMMONX86,
+        CSIDL_PROFILE,
+        CSIDL_PERSONAL,
+        CSIDL_DESKTOPDIRECTORY,
+        CSIDL_MYMUSIC,
+        CSIDL_MYPICTURES,
+        CSIDL_MYVIDEO,
+        CSIDL_FAVORITES,
+        CSIDL_APPDATA,
+        CSIDL_LOCAL_APPDATA,
+        CSIDL_TEMPLATES,
+        CSIDL_STARTMENU,
+        CSIDL_PROGRAMS,
+        CSIDL_STARTUP,
+        CSIDL_SENDTO,
+        CSIDL_RECENT,
+        CSIDL_NETHOOD,
+        CSIDL_PRINTHOOD,
+        CSIDL_COOKIES,
+        CSIDL_HISTORY,
+        CSIDL_INTERNET_CACHE,
+        CSIDL_CDBURN_AREA,
+        CSIDL_ADMINTOOLS,
+        CSIDL_FONTS,
+        CSIDL_COMMON_DOCUMENTS,
+        CSIDL_COMMON_DESKTOPDIRECTORY,
+        CSIDL_COMMON_MUSIC,
+        CSIDL_COMMON_PICTURES,
+        CSIDL_COMMON_VIDEO,
+        CSIDL_COMMON_APPDATA,
+        CSIDL_COMMON_STARTMENU,
+        CSIDL_COMMON_PROGRAMS,
+        CSIDL_COMMON_STARTUP,
+        CSIDL_COMMON_TEMPLATES,
+        CSIDL_COMMON_FAVORITES,
+        CSIDL_COMMON_ADMINTOOLS,
+    };
+    // Named by the shell only as known folders, without a number of their own.
+    static const KNOWNFOLDERID* const kKnownFolders[] = {
+        &FOLDERID_Downloads, &FOLDERID_PublicDownloads, &FOLDERID_SavedGames, &FOLDERID_Contacts,
+        &FOLDERID_Links,     &FOLDERID_SavedSearches,   &FOLDERID_Public,     &FOLDERID_UserProfiles,
+    };
+    std::vector<std::wstring> places;
+    for (int csidl : kShellFolders) places.push_back(ShellFolder(csidl));
+    for (const KNOWNFOLDERID* pId : kKnownFolders) places.push_back(KnownFolder(*pId));
+    return places;
 }
 
 std::wstring CInstallFolder::Resolve(const std::wstring& chosen)

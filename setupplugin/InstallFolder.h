@@ -2,6 +2,7 @@
 #include <windows.h>
 
 #include <string>
+#include <vector>
 
 // Where an install goes when the user names a folder. Lumora keeps a folder of
 // its own: a folder is Lumora's only when it does not exist yet, is empty, or
@@ -41,6 +42,10 @@ public:
     // through: a part of it that is a link is removed as a link (never
     // entered). Why it cannot be, in the user's words; empty when it is safe.
     static std::wstring TakeOwnSubfolder(const std::wstring& folder, const std::wstring& relative);
+    // The file relative inside folder may be moved aside and replaced: it is
+    // not there, or a plain file, or a link the system removed as a link.
+    // Why it cannot be, in the user's words; empty when it can.
+    static std::wstring TakeOwnFile(const std::wstring& folder, const std::wstring& relative);
     // The folder holds nothing but what an uninstall of Lumora keeps.
     static bool HoldsOnlyUninstallLeftovers(const std::wstring& folder);
 
@@ -51,4 +56,5 @@ private:
     static bool IsDirectory(const std::wstring& path);
     static bool IsEmptyFolder(const std::wstring& folder);
     static bool IsSystemPlace(const std::wstring& folder);
+    static std::vector<std::wstring> ShellPlaces();
 };

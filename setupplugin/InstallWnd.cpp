@@ -57,7 +57,9 @@ LPCWSTR CInstallWnd::GetClosePrompt() const
             return L"安装尚未开始，已安装的 Lumora 保持不变。是否确认退出安装程序？";
         return L"Lumora 尚未安装，是否确认退出安装程序？";
     }
-    return L"安装程序正在执行，是否确认退出安装过程？";
+    // The copy cannot be stopped between two files: the question is only
+    // whether the finish page is still wanted.
+    return L"安装正在进行，无法中途停止。是否在安装完成后直接关闭安装程序？";
 }
 
 bool CInstallWnd::FindControls()

@@ -128,8 +128,10 @@ NSIS_PLUGIN_FUNCTION(StartUnInstall)
 
 NSIS_PLUGIN_FUNCTION(UninstallFin)
 {
-    // A close confirmed during the work only waited for its end.
-    if (!IsInstallMode() && PluginState().closeRequested && UnInstallWindow().GetWindowHandle() != nullptr) {
+    // A close confirmed during the work only waited for its end, unless the
+    // uninstall failed, which the user must still learn.
+    if (!IsInstallMode() && PluginState().closeRequested && PluginState().uninstallStuckFile.empty() &&
+        UnInstallWindow().GetWindowHandle() != nullptr) {
         ::DestroyWindow(UnInstallWindow().GetWindowHandle());
         return;
     }
@@ -206,10 +208,12 @@ NSIS_PLUGIN_FUNCTION(GetSetupData)
 
 // A silent install shows no window, so InitWindow never kept the plug-in
 // loaded: the program closed here must still be known when the install ends.
+// Only the main program of the folder named is closed.
 NSIS_PLUGIN_FUNCTION(LumoraTerminater)
 {
     StayLoaded(extra);
-    CMainProgramTerminator::Run();
+    CNsisStack stack(stackTop, stringSize);
+    CMainProgramTerminator::Run(CFolderPath::WithoutTrailingBackslashes(PopText(stack, stringSize)));
 }
 
 NSIS_PLUGIN_FUNCTION(ResolveFolder)
@@ -249,6 +253,8 @@ NSIS_PLUGIN_FUNCTION(RemoveOwnFiles)
     cleaner.Run();
     TPluginState& state = PluginState();
     state.uninstallStuckFile = cleaner.StuckFile();
+    state.uninstallStuckError = cleaner.StuckError();
+    state.uninstallStuckCount = cleaner.StuckCount();
     state.uninstallKeptFolder = cleaner.FolderKept() ? folder : std::wstring();
     stack.Push(cleaner.StuckFile().c_str());
 }
@@ -381,4 +387,12 @@ NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder)
     const std::wstring folder = PopText(stack, stringSize);
     const std::wstring relative = PopText(stack, stringSize);
     stack.Push(CInstallFolder::TakeOwnSubfolder(folder, relative).c_str());
+}
+
+NSIS_PLUGIN_FUNCTION(TakeOwnFile)
+{
+    CNsisStack stack(stackTop, stringSize);
+    const std::wstring folder = PopText(stack, stringSize);
+    const std::wstring relative = PopText(stack, stringSize);
+    stack.Push(CInstallFolder::TakeOwnFile(folder, relative).c_str());
 }

@@ -93,3 +93,4 @@ NSIS_PLUGIN_FUNCTION(AskYesNo);
 // through; removes every part of it that is a link, as a link; pushes why one
 // could not be removed, or "".
 NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder);
+NSIS_PLUGIN_FUNCTION(TakeOwnFile);

@@ -67,6 +67,9 @@ struct TPluginState
     // the folder page (CFolderPageRestart).
     bool openOnFolderPage = false;
     std::wstring uninstallStuckFile;
+    // Why that file is still there, and how many files of ours are.
+    DWORD uninstallStuckError = ERROR_SUCCESS;
+    int uninstallStuckCount = 0;
     // The main program the terminator closed, to start again once the work ends.
     wchar_t closedProgramPath[kPluginPathChars] = {};
     // The last progress value sent to the updater's wizard in an update run,

@@ -1,12 +1,16 @@
 #include "StagedCopy.h"
 
 #include "InstallFolder.h"
+#include "PlainFile.h"
 #include "RoomCheck.h"
 
 std::wstring CStagedCopy::Copy(const std::wstring& source, const std::wstring& target)
 {
     if (::GetFileAttributesW(source.c_str()) == INVALID_FILE_ATTRIBUTES)
         return L"安装程序的临时文件已丢失：" + source + L"。请重新运行安装程序。";
+    // A copy over a link writes into the file it points to.
+    if (CPlainFile::IsFileLink(target))
+        return L"无法写入 " + target + L"：该文件是指向其他位置的链接。请删除该链接后重新安装。";
     if (::CopyFileW(source.c_str(), target.c_str(), FALSE)) return std::wstring();
     DWORD error = ::GetLastError();
     ::DeleteFileW(target.c_str());

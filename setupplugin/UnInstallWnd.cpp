@@ -17,7 +17,8 @@ LPCWSTR CUnInstallWnd::GetSkinXml() const
 LPCWSTR CUnInstallWnd::GetClosePrompt() const
 {
     if (PluginState().phase == SetupPhaseChoosing) return L"Lumora 尚未卸载，是否确认退出卸载程序？";
-    return L"卸载程序正在执行，是否确认退出卸载过程？";
+    // The removal runs to its end either way.
+    return L"卸载正在进行，无法中途停止。是否在卸载完成后直接关闭卸载程序？";
 }
 
 bool CUnInstallWnd::InitControls()
@@ -90,6 +91,24 @@ void CUnInstallWnd::ShowFinished()
     FocusDefaultButton();
 }
 
+// What remains of ours and why: the first file that stayed, the reason the
+// system gave for it, and how many more stayed with it.
+std::wstring CUnInstallWnd::StuckDetail(const TPluginState& state)
+{
+    std::wstring detail = L"无法删除 " + state.uninstallStuckFile + L"：";
+    switch (state.uninstallStuckError) {
+    case ERROR_WRITE_PROTECT: detail += L"该磁盘是只读的。"; break;
+    case ERROR_ACCESS_DENIED: detail += L"没有删除该文件的权限。"; break;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION:
+    case ERROR_USER_MAPPED_FILE: detail += L"文件正被使用。请关闭 Lumora 后重新卸载。"; break;
+    default: detail += L"系统错误 " + std::to_wstring(state.uninstallStuckError) + L"。"; break;
+    }
+    if (state.uninstallStuckCount > 1)
+        detail += L"Lumora 的另外 " + std::to_wstring(state.uninstallStuckCount - 1) + L" 个文件也未能删除。";
+    return detail + L"卸载信息已保留，可稍后重新卸载。";
+}
+
 // The user's own files stay where they were: the page names the folder that
 // still holds them, or the file of ours that could not go.
 void CUnInstallWnd::ShowWhatWasKept()
@@ -99,7 +118,7 @@ void CUnInstallWnd::ShowWhatWasKept()
     std::wstring detail;
     if (!state.uninstallStuckFile.empty()) {
         m_pFinMsg->SetText(L"卸载未完成");
-        detail = L"无法删除 " + state.uninstallStuckFile + L"：文件正被使用。请关闭 Lumora 后重新卸载。";
+        detail = StuckDetail(state);
     } else if (!state.uninstallKeptFolder.empty()) {
         m_pFinMsg->SetText(L"卸载完成，部分文件已保留。");
         detail = L"不属于 Lumora 的文件仍保留在 " + state.uninstallKeptFolder + L"。";

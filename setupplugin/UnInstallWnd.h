@@ -1,6 +1,10 @@
 #pragma once
 #include "SetupWnd.h"
 
+#include <string>
+
+struct TPluginState;
+
 // The uninstall window: a confirmation page, progress while the script removes
 // the program, and a finish button once UninstallFin reports the work done.
 class CUnInstallWnd : public CSetupWnd
@@ -21,6 +25,7 @@ private:
     void ShowWorking();
     void ShowFinished();
     void ShowWhatWasKept();
+    static std::wstring StuckDetail(const TPluginState& state);
 
     CControlUI* m_pClose;
     CControlUI* m_p3q;

@@ -4,6 +4,7 @@
 
 #include "FolderPath.h"
 #include "InstallFolder.h"
+#include "PlainFile.h"
 
 namespace {
 
@@ -30,10 +31,11 @@ bool IsLink(DWORD attributes)
 // which may be anywhere, is never entered.
 void RemoveLink(const std::wstring& path, DWORD attributes)
 {
+    DWORD ignored = ERROR_SUCCESS;
     if ((attributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
         ::RemoveDirectoryW(path.c_str());
     else
-        ::DeleteFileW(path.c_str());
+        CPlainFile::Remove(path, ignored);
 }
 
 bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
@@ -46,7 +48,7 @@ bool EndsWithNoCase(const std::wstring& text, const std::wstring& tail)
 CUninstallCleaner::CUninstallCleaner(const std::wstring& folder, const std::wstring& leftForLater,
                                      const std::wstring& knownList)
     : m_folder(CFolderPath::WithoutTrailingBackslashes(folder)), m_leftForLater(leftForLater), m_knownList(knownList),
-      m_bFolderKept(false)
+      m_stuckError(ERROR_SUCCESS), m_stuckCount(0), m_bFolderKept(false)
 { }
 
 void CUninstallCleaner::Run()
@@ -144,7 +146,7 @@ void CUninstallCleaner::RemoveInstalledFiles()
         RemoveOwnFile(relative);
         for (const wchar_t* pstrWork : kWorkFolders) {
             std::wstring leftover = std::wstring(pstrWork) + L"\\" + relative;
-            ::DeleteFileW((m_folder + L"\\" + leftover).c_str());
+            RemoveOwnFile(leftover);
             m_ownFolders.push_back(CFolderPath::ParentOf(leftover));
         }
         m_ownFolders.push_back(CFolderPath::ParentOf(relative));
@@ -166,10 +168,13 @@ void CUninstallCleaner::RemoveOwnFile(const std::wstring& relative)
 {
     if (PassesThroughLink(relative)) return;
     const std::wstring path = m_folder + L"\\" + relative;
-    if (::DeleteFileW(path.c_str())) return;
-    DWORD error = ::GetLastError();
+    DWORD error = ERROR_SUCCESS;
+    if (CPlainFile::Remove(path, error) != CPlainFile::Stuck) return;
     if (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) return;
-    if (m_stuckFile.empty()) m_stuckFile = path;
+    m_stuckCount++;
+    if (!m_stuckFile.empty()) return;
+    m_stuckFile = path;
+    m_stuckError = error;
 }
 
 void CUninstallCleaner::RemoveProgramMadeFiles()
@@ -217,6 +222,7 @@ void CUninstallCleaner::RemoveTree(const std::wstring& path)
         RemoveLink(path, attributes);
         return;
     }
+    DWORD ignored = ERROR_SUCCESS;
     WIN32_FIND_DATAW found = {};
     HANDLE hFind = ::FindFirstFileW((path + L"\\*").c_str(), &found);
     if (hFind != INVALID_HANDLE_VALUE) {
@@ -229,7 +235,7 @@ void CUninstallCleaner::RemoveTree(const std::wstring& path)
             else if ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0)
                 RemoveTree(child);
             else
-                ::DeleteFileW(child.c_str());
+                CPlainFile::Remove(child, ignored);
         } while (::FindNextFileW(hFind, &found));
         ::FindClose(hFind);
     }

@@ -22,6 +22,9 @@ public:
     void Run();
     // An own file that could not be removed (in use, say); empty when none.
     const std::wstring& StuckFile() const { return m_stuckFile; }
+    // Why the first such file is still there, and how many of ours are.
+    DWORD StuckError() const { return m_stuckError; }
+    int StuckCount() const { return m_stuckCount; }
     // The folder is still there because it holds files that are not ours.
     bool FolderKept() const { return m_bFolderKept; }
 
@@ -53,5 +56,7 @@ private:
     std::wstring m_knownList;
     std::vector<std::wstring> m_ownFolders;
     std::wstring m_stuckFile;
+    DWORD m_stuckError;
+    int m_stuckCount;
     bool m_bFolderKept;
 };

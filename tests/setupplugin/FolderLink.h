@@ -14,7 +14,7 @@ public:
     static void Remove(const std::wstring& link);
     static bool IsLink(const std::wstring& path);
 
-private:
+    // The host's side of a link, for links of other kinds (CFileLink).
     static bool RunUnix(const std::wstring& commandLine);
     static std::wstring UnixPathOf(const std::wstring& path);
 };

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "FileLink.h"
+#include "FolderLink.h"
+
 namespace installer_run {
 
 namespace {
@@ -38,11 +41,35 @@ protected:
     void TearDown() override
     {
         InstallerRunTest::TearDown();
+        // Once no program of the test holds a file there, which would keep
+        // the volume writable.
+        if (m_bReadOnlyDriveWritten) {
+            const std::wstring mount = ReadOnlyDriveMount();
+            EXPECT_TRUE(CFileLink::RunUnixAndWait(L"mount -o remount,rw " + mount + L"; rm -rf " + mount + L"/*"));
+            EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return MountReadOnlyDrive(L"ro"); }, kInstallWaitMs));
+        }
         // The unpacking folder is the small volume's mount point and stays.
         for (const auto& file : SnapshotOf(kTinyTarget))
             ::DeleteFileW((std::wstring(kTinyTarget) + L"\\" + file.first).c_str());
     }
     void RefuseForRoom(const std::wstring& target);
+
+    // The read-only drive made writable for a while ("rw") and read-only
+    // again ("ro"), as a volume turns read-only when its disk fails; put back
+    // read-only and empty after the test. True once it takes writes as asked.
+    bool MountReadOnlyDrive(const wchar_t* pstrMode)
+    {
+        m_bReadOnlyDriveWritten = true;
+        CFileLink::RunUnixAndWait(L"mount -o remount," + std::wstring(pstrMode) + L" " + ReadOnlyDriveMount());
+        const std::wstring probe = L"S:\\lumora.probe";
+        HANDLE hProbe =
+            ::CreateFileW(probe.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_FLAG_DELETE_ON_CLOSE, nullptr);
+        const bool bWritable = hProbe != INVALID_HANDLE_VALUE;
+        if (bWritable) ::CloseHandle(hProbe);
+        return bWritable == (std::wstring(pstrMode) == L"rw");
+    }
+    static std::wstring ReadOnlyDriveMount() { return L"$(readlink -f '" + CFolderLink::UnixPathOf(L"S:\\") + L"')"; }
+    bool m_bReadOnlyDriveWritten = false;
 
     // Holds a volume of 1 MiB mounted on the folder an install unpacks into.
     static constexpr const wchar_t* kTinyTarget = L"C:\\LumoraTiny\\Lumora";
@@ -83,6 +110,53 @@ TEST_F(InstallerDriveTest, ReadOnlyTargetFailsWithAMessageAndWritesNothing)
 
     EXPECT_EQ(RunSilent(L"/D=" + target), kFailureExitCode);
     EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+}
+
+// An installation whose volume turned read-only: every delete there is
+// refused, though Wine reports each as done. The uninstall fails, and says
+// so: exit code 2 silently, the files and the entries kept so it can run
+// again, and the last page naming what remained and why; no copy of the
+// uninstaller is left behind to retry, and nothing in the temporary folder.
+TEST_F(InstallerDriveTest, AnUninstallOnAVolumeTurnedReadOnlyFailsAndKeepsItsEntries)
+{
+    const std::wstring target = L"S:\\Lumora";
+    ASSERT_TRUE(MountReadOnlyDrive(L"rw"));
+    ASSERT_EQ(RunSilent(L"/D=" + target), 0u);
+    ASSERT_TRUE(MountReadOnlyDrive(L"ro"));
+    const TFolderSnapshot installed = SnapshotOf(target);
+    ASSERT_FALSE(installed.empty());
+    const std::wstring temp = TempFolder();
+    const TFolderListing before = ListingOf(temp);
+
+    EXPECT_EQ(UninstallSilentlyAndWait(target), kFailureExitCode);
+    EXPECT_TRUE(UninstallerCopiesEnded()) << "a copy of the uninstaller runs on";
+    ExpectSameFiles(installed, SnapshotOf(target));
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), target);
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"UninstallString"), UninstallCommand(target));
+    ExpectNothingNewIn(temp, before);
+
+    SCOPED_TRACE("clicked");
+    CSetupDriver driver;
+    ASSERT_TRUE(driver.Start(UninstallCommand(target)));
+    ASSERT_NE(driver.WaitForWindow(kUninstallTitle), nullptr);
+    ASSERT_TRUE(WaitForButton(driver, kUninstallButtonEdge));
+    // The last page has the button where the first had it, and its text
+    // where the first had its own.
+    const RECT kPageText = { 20, 60, 530, 280 };
+    const std::vector<COLORREF> confirm = driver.Capture(kPageText);
+    driver.Click(kUninstallButton.x, kUninstallButton.y);
+    const bool bFinished = WaitWatchingForStockWindows(
+        driver, [&]() { return IsButtonAt(driver, kUninstallButtonEdge) && driver.Capture(kPageText) != confirm; },
+        kInstallWaitMs);
+    if (!bFinished) driver.Shot(L"uninstall-read-only-last-seen");
+    ASSERT_TRUE(bFinished) << "waited for the last page: its button and a text other than the first page's";
+    driver.Shot(L"uninstall-read-only-finished");
+    driver.Click(kUninstallButton.x, kUninstallButton.y);
+    EXPECT_EQ(driver.WaitForExit(kUninstallEndMs), kFailureExitCode);
+    EXPECT_TRUE(UninstallerCopiesEnded()) << "a copy of the uninstaller runs on";
+    ExpectSameFiles(installed, SnapshotOf(target));
+    EXPECT_EQ(ReadRegString(HKEY_LOCAL_MACHINE, kUninstallKey, L"InstallLocation"), target);
+    ExpectNothingNewIn(temp, before);
 }
 
 // A small volume mounted on the folder the install unpacks into: the install

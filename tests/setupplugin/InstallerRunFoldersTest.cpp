@@ -8,10 +8,12 @@
 
 #include <cstdio>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "AccessRulesProbe.h"
+#include "FileLink.h"
 #include "FolderLink.h"
 #include "FolderRules.h"
 #include "StandInWizard.h"
@@ -33,6 +35,50 @@ TFolderSnapshot SnapshotWithout(const std::wstring& folder, const std::wstring& 
     }
     return snapshot;
 }
+
+// A shell folder of the user's pointed at another folder, as the shell lets
+// a user move it; the shell's own entry is put back (or removed) after.
+class CMovedShellFolder
+{
+public:
+    CMovedShellFolder(const std::wstring& value, const std::wstring& folder)
+        : m_value(value), m_earlier(4096), m_type(REG_EXPAND_SZ), m_bHadValue(false), m_bMoved(false)
+    {
+        const wchar_t kShellFolders[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\User Shell Folders";
+        if (::RegOpenKeyExW(HKEY_CURRENT_USER, kShellFolders, 0, KEY_READ | KEY_SET_VALUE, &m_hKey) != ERROR_SUCCESS) {
+            m_hKey = nullptr;
+            return;
+        }
+        DWORD bytes = static_cast<DWORD>(m_earlier.size());
+        m_bHadValue =
+            ::RegQueryValueExW(m_hKey, value.c_str(), nullptr, &m_type, m_earlier.data(), &bytes) == ERROR_SUCCESS;
+        m_earlier.resize(m_bHadValue ? bytes : 0);
+        m_bMoved =
+            ::RegSetValueExW(m_hKey, value.c_str(), 0, REG_EXPAND_SZ, reinterpret_cast<const BYTE*>(folder.c_str()),
+                             static_cast<DWORD>((folder.size() + 1) * sizeof(wchar_t))) == ERROR_SUCCESS;
+    }
+    ~CMovedShellFolder()
+    {
+        if (m_hKey == nullptr) return;
+        if (m_bHadValue)
+            ::RegSetValueExW(m_hKey, m_value.c_str(), 0, m_type, m_earlier.data(),
+                             static_cast<DWORD>(m_earlier.size()));
+        else
+            ::RegDeleteValueW(m_hKey, m_value.c_str());
+        ::RegCloseKey(m_hKey);
+    }
+    CMovedShellFolder(const CMovedShellFolder&) = delete;
+    CMovedShellFolder& operator=(const CMovedShellFolder&) = delete;
+    bool IsMoved() const { return m_bMoved; }
+
+private:
+    HKEY m_hKey;
+    std::wstring m_value;
+    std::vector<BYTE> m_earlier;
+    DWORD m_type;
+    bool m_bHadValue;
+    bool m_bMoved;
+};
 
 } // namespace
 
@@ -102,6 +148,51 @@ TEST_F(InstallerRunTest, AFolderWithTheUsersFilesGetsAFolderOfItsOwn)
         [&]() { return !Exists(folder + L"\\Lumora") && !KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey); },
         kUninstallEndMs));
     ExpectSameFiles(users, SnapshotOf(folder));
+}
+
+// A user's shell folder the user names as it is, empty (Documents, the
+// desktop, Downloads ...): it is a place of the user's, never an installation
+// folder of its own, so the install goes into a "Lumora" child and the
+// uninstall leaves the shell folder. Each is pointed for the test at an empty
+// folder, as the shell lets a user move it; the shell's own entry is put back.
+TEST_F(InstallerRunTest, AnEmptyShellFolderGivenWithDGetsALumoraChildAndOutlivesTheUninstall)
+{
+    // Wine reads the videos folder under a name of its own.
+    struct TCase
+    {
+        std::vector<const wchar_t*> values;
+        const wchar_t* pstrFolder;
+    };
+    const TCase kCases[] = {
+        { { L"Personal" }, L"文档" },
+        { { L"Desktop" }, L"桌面" },
+        { { L"My Music" }, L"音乐" },
+        { { L"My Pictures" }, L"图片" },
+        { { L"My Video", L"My Videos" }, L"视频" },
+        { { L"{374DE290-123F-4565-9164-39C4925E467B}" }, L"下载" },
+    };
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.values.front())));
+        RemoveEverythingLeft();
+        const std::wstring folder = std::wstring(kOtherFolder) + L"\\" + test.pstrFolder;
+        ::CreateDirectoryW(kOtherFolder, nullptr);
+        ASSERT_TRUE(::CreateDirectoryW(folder.c_str(), nullptr));
+        std::vector<std::unique_ptr<CMovedShellFolder>> moved;
+        for (const wchar_t* pstrValue : test.values) {
+            moved.emplace_back(new CMovedShellFolder(pstrValue, folder));
+            ASSERT_TRUE(moved.back()->IsMoved());
+        }
+
+        ASSERT_EQ(RunSilent(L"/D=" + folder), 0u);
+        EXPECT_FALSE(Exists(folder + L"\\lumora.exe")) << "installed into the shell folder itself";
+        const std::wstring installed = Exists(folder + L"\\lumora.exe") ? folder : folder + L"\\Lumora";
+        ExpectCompleteInstallation(installed);
+        EXPECT_EQ(UninstallSilentlyAndWait(installed), 0u);
+        EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(installed + L"\\uninst.exe"); }, kUninstallEndMs));
+        EXPECT_TRUE(CSetupDriver::WaitUntil([]() { return UninstallerCopiesEnded(); }, kUninstallEndMs));
+        EXPECT_TRUE(Exists(folder)) << "the uninstall took the shell folder";
+        EXPECT_FALSE(Exists(folder + L"\\Lumora"));
+    }
 }
 
 // A folder of the user's files where "Lumora" and every "Lumora N" up to the
@@ -249,6 +340,72 @@ TEST_F(InstallerRunTest, LinksInTheInstallationAreNeverFollowedByTheUninstall)
     ASSERT_TRUE(CFolderLink::Make(store, outside + L"\\store") && CFolderLink::Make(cache, outside + L"\\cache"));
     EXPECT_EQ(UninstallSilentlyAndWait(Target()), 0u);
     ExpectSameFiles(precious, SnapshotOf(outside));
+}
+
+// A file of the installation the user made a link to a file of theirs
+// elsewhere: the programs' settings, the skin an upgrade replaces, a file in
+// the engine's profile. Under Wine deleting or moving such a link acts on
+// the file it points to. The uninstall and the upgrade leave that file byte
+// for byte; the link goes as a link where the system can remove it, else it
+// stays and the folder with it (the upgrade then stops with the reason).
+TEST_F(InstallerRunTest, AFileLinkInTheInstallationNeverLosesItsTarget)
+{
+    struct TCase
+    {
+        const wchar_t* pstrLink;
+        bool bUpgrade;
+    };
+    const TCase kCases[] = {
+        { L"cfg.db", false },
+        { L"skin\\skin.sk", true },
+        { L"lumora_cookies_and_storge\\Cookies", false },
+    };
+    const std::wstring newerSetup = NewerSetupExe();
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(std::wstring(test.pstrLink)));
+        if (test.bUpgrade && !Exists(newerSetup)) continue;
+        RemoveEverythingLeft();
+        ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+        const std::wstring outside = std::wstring(kOtherFolder) + L"\\我的文件";
+        ::CreateDirectoryW(kOtherFolder, nullptr);
+        ::CreateDirectoryW(outside.c_str(), nullptr);
+        const std::wstring target = outside + L"\\precious.bin";
+        WriteText(target, "the user's own bytes");
+        const TFolderSnapshot mine = SnapshotOf(outside);
+        const std::wstring link = Target() + L"\\" + test.pstrLink;
+        ::CreateDirectoryW(link.substr(0, link.find_last_of(L'\\')).c_str(), nullptr);
+        ::DeleteFileW(link.c_str());
+        // The link goes before the fixture's clean-up, which would delete its target.
+        struct TLink
+        {
+            std::wstring path;
+            ~TLink() { CFileLink::Remove(path); }
+        } guard = { link };
+        if (!CFileLink::Make(link, target)) GTEST_SKIP() << "no file links can be made here";
+
+        DWORD exitCode = 0;
+        if (test.bUpgrade) {
+            CSetupDriver newer;
+            ASSERT_TRUE(newer.Start(L"\"" + newerSetup + L"\" /S /D=" + Target()));
+            exitCode = newer.WaitForExit(kInstallWaitMs);
+        } else {
+            exitCode = UninstallSilentlyAndWait(Target());
+        }
+        ExpectSameFiles(mine, SnapshotOf(outside));
+        EXPECT_FALSE(Exists(Target() + L"\\~lumora.old"));
+        if (test.bUpgrade && exitCode != 0) {
+            EXPECT_EQ(exitCode, kFailureExitCode);
+            EXPECT_TRUE(CFileLink::LeadsTo(link, target)) << "the link was moved or replaced";
+        } else {
+            EXPECT_EQ(exitCode, 0u);
+        }
+        if (!test.bUpgrade) {
+            EXPECT_FALSE(Exists(Target() + L"\\lumora.exe"));
+            EXPECT_FALSE(KeyExists(HKEY_LOCAL_MACHINE, kUninstallKey));
+            // Kept, the link is still the user's link to their file.
+            if (Exists(link)) EXPECT_TRUE(CFileLink::LeadsTo(link, target));
+        }
+    }
 }
 
 // A folder of the installation the install writes through (here "skin",

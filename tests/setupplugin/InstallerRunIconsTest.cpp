@@ -1,10 +1,11 @@
-// The icons the setup program and the uninstaller carry.
+// The icons and the version the setup program and the uninstaller carry.
 #include "InstallerRunFixture.h"
 
 #include <windows.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -111,7 +112,69 @@ TIconImages StockIconImages()
     return stock;
 }
 
+// The version resource's fixed version ("a.b.c.d") and the strings of its
+// first translation, by name; empty when the program has none.
+struct TVersionResource
+{
+    std::wstring fixed;
+    std::map<std::wstring, std::wstring> strings;
+};
+
+TVersionResource VersionResourceOf(const std::wstring& program)
+{
+    TVersionResource resource;
+    DWORD ignored = 0;
+    const DWORD size = ::GetFileVersionInfoSizeW(program.c_str(), &ignored);
+    if (size == 0) return resource;
+    std::vector<BYTE> data(size);
+    if (!::GetFileVersionInfoW(program.c_str(), 0, size, data.data())) return resource;
+    VS_FIXEDFILEINFO* pFixed = nullptr;
+    UINT length = 0;
+    if (::VerQueryValueW(data.data(), L"\\", reinterpret_cast<void**>(&pFixed), &length) && pFixed != nullptr) {
+        wchar_t text[64] = {};
+        swprintf(text, 64, L"%u.%u.%u.%u", HIWORD(pFixed->dwFileVersionMS), LOWORD(pFixed->dwFileVersionMS),
+                 HIWORD(pFixed->dwFileVersionLS), LOWORD(pFixed->dwFileVersionLS));
+        resource.fixed = text;
+    }
+    WORD* pTranslation = nullptr;
+    if (!::VerQueryValueW(data.data(), L"\\VarFileInfo\\Translation", reinterpret_cast<void**>(&pTranslation),
+                          &length) ||
+        length < 2 * sizeof(WORD))
+        return resource;
+    wchar_t block[64] = {};
+    swprintf(block, 64, L"\\StringFileInfo\\%04x%04x\\", pTranslation[0], pTranslation[1]);
+    for (const wchar_t* pstrName : { L"CompanyName", L"ProductName", L"ProductVersion", L"FileVersion",
+                                     L"FileDescription", L"OriginalFilename" }) {
+        wchar_t* pValue = nullptr;
+        if (::VerQueryValueW(data.data(), (std::wstring(block) + pstrName).c_str(), reinterpret_cast<void**>(&pValue),
+                             &length) &&
+            pValue != nullptr)
+            resource.strings[pstrName] = pValue;
+    }
+    return resource;
+}
+
 } // namespace
+
+// The setup program carries a version resource as every other deliverable
+// does: the product's version, product and company names, and its own name
+// and description.
+TEST_F(InstallerRunTest, TheSetupProgramCarriesTheProductsVersionResource)
+{
+    const TVersionResource setup = VersionResourceOf(SetupExe());
+    const TVersionResource program = VersionResourceOf(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\lumora.exe");
+    ASSERT_FALSE(program.fixed.empty()) << "the main program has no version resource to compare with";
+    EXPECT_EQ(setup.fixed, program.fixed);
+    for (const wchar_t* pstrName : { L"CompanyName", L"ProductName", L"ProductVersion", L"FileVersion" }) {
+        ASSERT_EQ(program.strings.count(pstrName), 1u) << testing::PrintToString(std::wstring(pstrName));
+        EXPECT_EQ(setup.strings.count(pstrName) != 0 ? setup.strings.at(pstrName) : L"<none>",
+                  program.strings.at(pstrName))
+            << testing::PrintToString(std::wstring(pstrName));
+    }
+    EXPECT_EQ(setup.strings.count(L"OriginalFilename") != 0 ? setup.strings.at(L"OriginalFilename") : L"<none>",
+              L"LumoraSetup.exe");
+    EXPECT_EQ(setup.strings.count(L"FileDescription"), 1u);
+}
 
 // The setup program and the uninstaller carry our own icons, image for image,
 // and no image of the framework's stock icons is left beside them.

@@ -224,10 +224,36 @@ TEST_F(InstallerRunTest, YesDuringTheCopyOverARunningInstallationLeavesItComplet
     EXPECT_TRUE(MainProgramShowsFrom(Target()));
 }
 
-// Esc during the copy asks as the close button does. A prompt still open when
-// the install ends stays until it is answered, and its answer counts: No
-// shows the finish page ("after run" stands), Yes ends the installer with
-// nothing started.
+BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
+{
+    wchar_t className[16] = {};
+    ::GetClassNameW(hWnd, className, 16);
+    if (_wcsicmp(className, L"Static") != 0) return TRUE;
+    wchar_t text[512] = {};
+    ::GetWindowTextW(hWnd, text, 512);
+    *reinterpret_cast<std::wstring*>(lParam) += text;
+    return TRUE;
+}
+
+// The text of a prompt's box, once it shows one.
+std::wstring PromptText(HWND hPrompt)
+{
+    std::wstring text;
+    CSetupDriver::WaitUntil(
+        [&]() {
+            text.clear();
+            ::EnumChildWindows(hPrompt, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
+            return !text.empty();
+        },
+        CSetupDriver::kStateWaitMs);
+    return text;
+}
+
+// Esc during the copy asks as the close button does, whether to close once the
+// install is done (it cannot be stopped between two files). A prompt still
+// open when the install ends stays until it is answered, and its answer
+// counts: No shows the finish page ("after run" stands), Yes ends the
+// installer with nothing started.
 TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
 {
     ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
@@ -256,6 +282,10 @@ TEST_F(InstallerRunTest, APromptOpenWhenTheInstallEndsStaysAndItsAnswerCounts)
         driver.PressKey(VK_ESCAPE);
         HWND hPrompt = driver.WaitForPrompt();
         ASSERT_NE(hPrompt, nullptr);
+        // It offers what the installer does: the copy goes on either way.
+        const std::wstring question = PromptText(hPrompt);
+        EXPECT_NE(question.find(L"无法中途停止"), std::wstring::npos) << testing::PrintToString(question);
+        EXPECT_NE(question.find(L"安装完成后直接关闭"), std::wstring::npos) << testing::PrintToString(question);
         held.Release();
         // The install finishes behind the prompt, which stays: the new list is
         // in and both work folders are gone (the replaced files' one may go
@@ -352,17 +382,6 @@ TEST_F(InstallerRunTest, WmCloseEndsTheInstallerOnEveryPage)
     }
 }
 
-BOOL CALLBACK CollectStaticText(HWND hWnd, LPARAM lParam)
-{
-    wchar_t className[16] = {};
-    ::GetClassNameW(hWnd, className, 16);
-    if (_wcsicmp(className, L"Static") != 0) return TRUE;
-    wchar_t text[512] = {};
-    ::GetWindowTextW(hWnd, text, 512);
-    *reinterpret_cast<std::wstring*>(lParam) += text;
-    return TRUE;
-}
-
 // Closing before the install, over an installation already there: the
 // prompt says that installation stays, not that Lumora is not installed.
 TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
@@ -373,14 +392,7 @@ TEST_F(InstallerRunTest, TheClosePromptOverAnInstallationSaysItStays)
     OpenInstallWindow(driver, Target());
     HWND hPrompt = ClickCloseForPrompt(driver);
     ASSERT_NE(hPrompt, nullptr);
-    std::wstring text;
-    CSetupDriver::WaitUntil(
-        [&]() {
-            text.clear();
-            ::EnumChildWindows(hPrompt, &CollectStaticText, reinterpret_cast<LPARAM>(&text));
-            return !text.empty();
-        },
-        CSetupDriver::kStateWaitMs);
+    const std::wstring text = PromptText(hPrompt);
     EXPECT_NE(text.find(L"已安装的 Lumora 保持不变"), std::wstring::npos) << testing::PrintToString(text);
     EXPECT_EQ(text.find(L"尚未安装"), std::wstring::npos) << testing::PrintToString(text);
     driver.Shot(L"install-0b-close-prompt-over-installation");

@@ -79,6 +79,31 @@ TEST_F(InstallerRunTest, ReinstallOverARunningProgramReplacesItsFilesAndStartsIt
     for (const RunningProcess& process : ProcessesNamed(L"lumora.exe")) EXPECT_NE(process.id, before[0].id);
 }
 
+// The main program of another installation plays on while this one is
+// installed and uninstalled: only the main program of the folder the
+// installer works on is closed, never one of the same name elsewhere.
+TEST_F(InstallerRunTest, AnotherInstallationsProgramRunsOnThroughThisOnesInstallAndUninstall)
+{
+    const std::wstring other = Target();
+    const std::wstring own = std::wstring(kOtherFolder) + L"\\B";
+    ASSERT_EQ(RunSilent(L"/D=" + other), 0u);
+    StartMainProgram(other);
+    const auto running = ProcessesNamed(L"lumora.exe");
+    ASSERT_EQ(running.size(), 1u);
+    const auto expectStillRunning = [&](const char* pstrAfter) {
+        const auto now = ProcessesNamed(L"lumora.exe");
+        ASSERT_EQ(now.size(), 1u) << "after " << pstrAfter;
+        EXPECT_EQ(now[0].id, running[0].id) << "the other installation's program was ended after " << pstrAfter;
+    };
+
+    ASSERT_EQ(RunSilent(L"/D=" + own), 0u);
+    ExpectCompleteInstallation(own);
+    expectStillRunning("the install");
+    EXPECT_EQ(UninstallSilentlyAndWait(own), 0u);
+    EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return !Exists(own); }, kUninstallEndMs));
+    expectStillRunning("the uninstall");
+}
+
 // A file another program holds in the target stops the install in the middle
 // of its copy: while the new files are unpacked beside the installation, or
 // while they replace the earlier ones. Our window says so (no stock box), the

@@ -113,6 +113,48 @@ TEST_F(InstallerRunTest, AnInstallationElsewhereIsOfferedFirst)
     }
 }
 
+// Started without a folder over an installation elsewhere than the default,
+// the first page shows that installation's folder and the quick install goes
+// there, with no box to say so after the click; a folder named with /D= that
+// holds an installation of its own is installed over, with no box offering a
+// "second copy" there.
+TEST_F(InstallerRunTest, TheFirstPageAndTheQuickInstallGoToTheInstallationAlreadyThere)
+{
+    const std::wstring other = std::wstring(kOtherFolder) + L"\\U1";
+    ASSERT_EQ(RunSilent(L"/D=" + other), 0u);
+    ASSERT_EQ(RunSilent(L"/D=" + Target()), 0u);
+    struct TCase
+    {
+        std::wstring arguments;
+        std::wstring installed;
+        const wchar_t* pstrShot;
+    };
+    const TCase kCases[] = {
+        { L"", Target(), L"install-12e-first-page-of-the-installation" },
+        { L"/D=" + other, other, L"install-12f-first-page-of-the-named-installation" },
+    };
+    for (const TCase& test : kCases) {
+        SCOPED_TRACE(testing::PrintToString(test.arguments));
+        CSetupDriver driver;
+        ASSERT_TRUE(driver.Start(L"\"" + SetupExe() + L"\" " + test.arguments));
+        ASSERT_NE(driver.WaitForWindow(kInstallTitle), nullptr);
+        ASSERT_TRUE(WaitForButton(driver, kQuickInstallEdge));
+        driver.Shot(test.pstrShot);
+        driver.Click(kQuickInstall.x, kQuickInstall.y);
+        EXPECT_TRUE(WaitWatchingForStockWindows(
+            driver, [&]() { return IsButtonAt(driver, kFinishEdge); }, kInstallWaitMs))
+            << "waited for the finish page with no box of the installer's own";
+        driver.Click(kFinish.x, kFinish.y);
+        EXPECT_EQ(driver.WaitForExit(kInstallWaitMs), 0u);
+        ExpectCompleteInstallation(test.installed);
+        ExpectEntries(test.installed);
+        ASSERT_TRUE(CSetupDriver::WaitUntil([]() { return KillStartedPrograms(); }, kInstallWaitMs));
+    }
+    EXPECT_FALSE(Exists(ShellFolder(CSIDL_PROGRAM_FILES) + L"\\Lumora"));
+    ExpectCompleteInstallation(other);
+    ExpectCompleteInstallation(Target());
+}
+
 // An earlier version over a newer one: the window asks first (No keeps the
 // page, Yes installs), a silent install refuses with its own exit code.
 TEST_F(InstallerRunTest, AnEarlierVersionOverANewerOneAsksFirst)

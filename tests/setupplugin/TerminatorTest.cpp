@@ -1,5 +1,5 @@
-// The terminator against a real process whose file name differs from
-// "Lumora.exe" only in letter case and that ignores the quit request.
+// The terminator against real processes standing in for main programs of
+// installations in folders of their own; they ignore the quit request.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -8,6 +8,7 @@
 #include "FakeInstaller.h"
 #include "MainProgramTerminator.h"
 #include "PluginExports.h"
+#include "PluginState.h"
 #include "UserLauncher.h"
 
 #include <tlhelp32.h>
@@ -39,30 +40,55 @@ std::wstring StubLogPath(const wchar_t* pstrName)
     return log;
 }
 
-// Starts the stub main program; true once its marked window is there, waited for.
-bool StartStub(const std::wstring& log, const wchar_t* pstrMode, PROCESS_INFORMATION& pi)
+// The first process whose file name is pstrName, ignoring case, else 0.
+DWORD ProcessIdNamed(const wchar_t* pstrName)
 {
-    std::wstring cmd = L"LUMORA.exe " + std::wstring(pstrMode) + log;
+    HANDLE hSnapshot = ::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    DWORD found = 0;
+    for (BOOL bMore = ::Process32FirstW(hSnapshot, &entry); bMore && found == 0;
+         bMore = ::Process32NextW(hSnapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, pstrName) == 0) found = entry.th32ProcessID;
+    }
+    ::CloseHandle(hSnapshot);
+    return found;
+}
+
+// The stub main program as the main program of an installation in a folder
+// of the test's own.
+std::wstring StubInstallation(const wchar_t* pstrFolder)
+{
+    wchar_t current[MAX_PATH] = {};
+    ::GetCurrentDirectoryW(MAX_PATH, current);
+    const std::wstring folder = std::wstring(current) + L"\\" + pstrFolder;
+    ::CreateDirectoryW(folder.c_str(), nullptr);
+    ::CopyFileW((std::wstring(current) + L"\\LUMORA.exe").c_str(), (folder + L"\\lumora.exe").c_str(), FALSE);
+    return folder;
+}
+
+// Starts the stub main program of that folder; true once its marked window
+// is there, waited for.
+bool StartStub(const std::wstring& folder, const std::wstring& log, const wchar_t* pstrMode, PROCESS_INFORMATION& pi)
+{
+    const std::wstring program = folder + L"\\lumora.exe";
+    std::wstring cmd = L"\"" + program + L"\" " + std::wstring(pstrMode) + log;
     STARTUPINFOW si = { sizeof(si) };
-    if (!::CreateProcessW(L"LUMORA.exe", &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) return false;
+    if (!::CreateProcessW(program.c_str(), &cmd[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi))
+        return false;
     for (int i = 0; i < 200 && FindMarkedWindowOf(pi.dwProcessId) == nullptr; i++) ::Sleep(50);
     return FindMarkedWindowOf(pi.dwProcessId) != nullptr;
 }
 
-TEST(MainProgramTerminator, AsksTheMarkedWindowToQuitThenKillsByNameIgnoringCase)
+void CloseFolderProgram(const std::wstring& folder)
 {
-    EXPECT_EQ(CMainProgramTerminator::FindProcessIdByNameNoCase(L"Lumora.exe"), CMainProgramTerminator::kNoProcess);
+    CFakeNsisStack stack;
+    stack.Push(folder);
+    LumoraTerminater(nullptr, CFakeNsisStack::kStringSize, nullptr, stack.Top(), nullptr);
+}
 
-    const std::wstring log = StubLogPath(L"terminator_stub.log");
-    PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartStub(log, L"", pi));
-    ASSERT_NE(FindMarkedWindowOf(pi.dwProcessId), nullptr);
-    EXPECT_EQ(CMainProgramTerminator::FindProcessIdByNameNoCase(L"Lumora.exe"), pi.dwProcessId);
-
-    LumoraTerminater(nullptr, 1024, nullptr, nullptr, nullptr);
-
-    EXPECT_EQ(::WaitForSingleObject(pi.hProcess, 10000), WAIT_OBJECT_0);
-    EXPECT_EQ(CMainProgramTerminator::FindProcessIdByNameNoCase(L"Lumora.exe"), CMainProgramTerminator::kNoProcess);
+std::string FirstLineOf(const std::wstring& log)
+{
     FILE* f = _wfopen(log.c_str(), L"r");
     char text[64] = {};
     if (f != nullptr) {
@@ -71,37 +97,68 @@ TEST(MainProgramTerminator, AsksTheMarkedWindowToQuitThenKillsByNameIgnoringCase
     }
     std::string line(text);
     if (!line.empty() && line.back() == '\n') line.pop_back();
-    EXPECT_EQ(line, "F060 800");
+    return line;
+}
+
+void EndStub(PROCESS_INFORMATION& pi)
+{
     if (::WaitForSingleObject(pi.hProcess, 0) != WAIT_OBJECT_0) ::TerminateProcess(pi.hProcess, 1);
+    ::WaitForSingleObject(pi.hProcess, 5000);
     ::CloseHandle(pi.hThread);
     ::CloseHandle(pi.hProcess);
-    ::DeleteFileW(log.c_str());
+}
+
+// Two installations, each with its main program running: the installer of
+// one asks its own program's window to quit, ends what is left of it, and
+// leaves the other program running, the same process, never asked.
+TEST(MainProgramTerminator, ClosesOnlyTheMainProgramOfItsOwnFolder)
+{
+    const std::wstring ownFolder = StubInstallation(L"terminator_own");
+    const std::wstring otherFolder = StubInstallation(L"terminator_other");
+    const std::wstring ownLog = StubLogPath(L"terminator_own.log");
+    const std::wstring otherLog = StubLogPath(L"terminator_other.log");
+    PROCESS_INFORMATION own = {};
+    PROCESS_INFORMATION other = {};
+    ASSERT_TRUE(StartStub(otherFolder, otherLog, L"", other));
+    ASSERT_TRUE(StartStub(ownFolder, ownLog, L"", own));
+
+    CloseFolderProgram(ownFolder);
+
+    EXPECT_EQ(::WaitForSingleObject(own.hProcess, 10000), WAIT_OBJECT_0);
+    EXPECT_EQ(FirstLineOf(ownLog), "F060 800");
+    EXPECT_EQ(::WaitForSingleObject(other.hProcess, 0), static_cast<DWORD>(WAIT_TIMEOUT))
+        << "the other installation's program was ended";
+    EXPECT_EQ(FirstLineOf(otherLog), "") << "the other installation's program was asked to quit";
+    EndStub(own);
+    EndStub(other);
+    ::DeleteFileW(ownLog.c_str());
+    ::DeleteFileW(otherLog.c_str());
 }
 
 // A main program whose window never answers does not hold the installer: the
-// quit request gives up and the program is ended by name.
+// quit request gives up and the program is ended all the same.
 TEST(MainProgramTerminator, AMainProgramThatDoesNotAnswerIsEndedAllTheSame)
 {
+    const std::wstring folder = StubInstallation(L"terminator_hung");
     const std::wstring log = StubLogPath(L"terminator_hung_stub.log");
     PROCESS_INFORMATION pi = {};
-    ASSERT_TRUE(StartStub(log, L"hung ", pi));
-    ASSERT_NE(FindMarkedWindowOf(pi.dwProcessId), nullptr);
+    ASSERT_TRUE(StartStub(folder, log, L"hung ", pi));
 
-    std::thread terminator([]() { LumoraTerminater(nullptr, 1024, nullptr, nullptr, nullptr); });
+    std::thread terminator([&]() { CloseFolderProgram(folder); });
     const bool bEnded = ::WaitForSingleObject(pi.hProcess, 30000) == WAIT_OBJECT_0;
     if (!bEnded) ::TerminateProcess(pi.hProcess, 1);
     terminator.join();
     EXPECT_TRUE(bEnded) << "the installer waited on a window that never answers";
     EXPECT_EQ(::GetFileAttributesW(log.c_str()), INVALID_FILE_ATTRIBUTES) << "the hung window answered";
-    ::CloseHandle(pi.hThread);
-    ::CloseHandle(pi.hProcess);
+    EndStub(pi);
 }
 
-TEST(MainProgramTerminator, WithoutAMainProgramItOnlyWaits)
+// Nothing ran from the folder: nothing is started again after the install.
+TEST(MainProgramTerminator, WithoutAMainProgramInItsFolderNothingIsStartedAgain)
 {
-    EXPECT_FALSE(CMainProgramTerminator::CloseMarkedMainWindow());
-    LumoraTerminater(nullptr, 1024, nullptr, nullptr, nullptr);
-    EXPECT_EQ(CMainProgramTerminator::FindProcessIdByNameNoCase(L"Lumora.exe"), CMainProgramTerminator::kNoProcess);
+    PluginState().closedProgramPath[0] = L'\0';
+    CloseFolderProgram(StubInstallation(L"terminator_idle"));
+    EXPECT_FALSE(CMainProgramTerminator::RestartClosedProgram());
 }
 
 // A process's parent id and the parent's file name.
@@ -129,12 +186,12 @@ TEST(MainProgramTerminator, TheProgramIsStartedByTheShellWhereItCanBeAsked)
     EXPECT_EQ(CUserLauncher::Launch(std::wstring(folder) + L"\\no such program.exe"), CUserLauncher::NotStarted);
     CUserLauncher::TWay way = CUserLauncher::Launch(program);
     ASSERT_NE(way, CUserLauncher::NotStarted);
-    DWORD pid = CMainProgramTerminator::kNoProcess;
-    for (int i = 0; i < 400 && pid == CMainProgramTerminator::kNoProcess; i++) {
-        pid = CMainProgramTerminator::FindProcessIdByNameNoCase(L"Lumora.exe");
-        if (pid == CMainProgramTerminator::kNoProcess) ::Sleep(50);
+    DWORD pid = 0;
+    for (int i = 0; i < 400 && pid == 0; i++) {
+        pid = ProcessIdNamed(L"Lumora.exe");
+        if (pid == 0) ::Sleep(50);
     }
-    ASSERT_NE(pid, CMainProgramTerminator::kNoProcess);
+    ASSERT_NE(pid, 0u);
     RecordProperty("way", way == CUserLauncher::StartedByShell ? "shell" : "direct");
     std::printf("started %s\n", way == CUserLauncher::StartedByShell ? "by the shell" : "directly");
     const auto parent = ParentOf(pid);
