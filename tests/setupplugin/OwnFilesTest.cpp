@@ -534,29 +534,34 @@ TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
 }
 
 // Every folder made for a deep target gets the rules of Program Files, read
-// back from the folder; a folder that was there keeps its own. Where the file
-// system keeps no rules (Wine), what it keeps must still let no one else
-// change the folders.
+// back from the folder; a folder that was there keeps its own. What is read
+// back is compared with what the file system keeps of those rules when they
+// are set on a folder of its own: the rules themselves on Windows, the Unix
+// mode they become under Wine (there a folder left with the rules of the
+// folder above reads back with a rule for everyone, its umask's mode). Either
+// way no one else may change the folders.
 TEST_F(OwnFilesTest, FoldersTheInstallMakesGetTheRulesOfProgramFiles)
 {
     const std::wstring existing = TempBase() + L"\\there";
     ASSERT_TRUE(::CreateDirectoryW(existing.c_str(), nullptr));
-    const bool bKeepsRules = FileSystemKeepsAccessRules(TempBase() + L"\\probe");
+    const std::wstring kept = RulesKeptFor(TempBase() + L"\\probe", CFolderRules::kProgramRules);
+    ASSERT_NE(kept, L"") << "the rules could not be set on a folder made for the test";
     const std::wstring before = CFolderRules::RulesOf(existing);
     const std::wstring target = existing + L"\\made\\deeper\\Lumora";
     std::wstring createdTop;
     ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(createdTop, existing + L"\\made");
     for (const std::wstring& made : { existing + L"\\made", existing + L"\\made\\deeper", target }) {
-        SCOPED_TRACE(testing::PrintToString(made) + " " + testing::PrintToString(CFolderRules::RulesOf(made)));
-        if (bKeepsRules) EXPECT_EQ(CFolderRules::RulesOf(made), CFolderRules::kProgramRules);
-        EXPECT_FALSE(OthersMayChange(made));
+        SCOPED_TRACE(testing::PrintToString(made));
+        EXPECT_EQ(CFolderRules::RulesOf(made), kept);
+        EXPECT_FALSE(OthersMayChange(made)) << testing::PrintToString(CFolderRules::RulesOf(made));
     }
     EXPECT_EQ(CFolderRules::RulesOf(existing), before);
     // Made again: nothing is made, nothing changes.
     ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(createdTop, L"");
-    if (!bKeepsRules) std::printf("this file system keeps no access rules: only what it makes of them was read back\n");
+    if (kept != CFolderRules::kProgramRules)
+        std::printf("this file system keeps the rules as %ls: that was read back\n", kept.c_str());
 }
 
 class InstallationListTest : public ::testing::Test
