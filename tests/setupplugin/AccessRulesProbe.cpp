@@ -7,14 +7,9 @@
 
 #include "FolderRules.h"
 
-bool FileSystemKeepsAccessRules(const std::wstring& probeFolder)
-{
-    const wchar_t kProbeRules[] = L"D:PAI(A;OICI;FA;;;SY)";
-    return RulesKeptFor(probeFolder, kProbeRules) == kProbeRules;
-}
-
 std::wstring RulesKeptFor(const std::wstring& probeFolder, const wchar_t* rules)
 {
+    ::RemoveDirectoryW(probeFolder.c_str()); // left by a run that ended early
     if (!::CreateDirectoryW(probeFolder.c_str(), nullptr)) return std::wstring();
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
     std::wstring kept;
