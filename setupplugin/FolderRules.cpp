@@ -48,27 +48,17 @@ DWORD CFolderRules::CreateWithRules(const std::wstring& folder, std::wstring& cr
     }
     CRulesDescriptor rules;
     if (rules.Get() == nullptr) return ::GetLastError();
+    // The rules are given at creation only, so the folder never exists with
+    // the rules of the folder above. Wine keeps them as the folder's Unix mode;
+    // setting them again by name (SetNamedSecurityInfoW) undid that there and
+    // left the mode of Wine's umask: under umask 000 anyone could change the
+    // folder.
     SECURITY_ATTRIBUTES attributes = { sizeof(attributes), rules.Get(), FALSE };
     for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
         if (!::CreateDirectoryW(it->c_str(), &attributes)) return ::GetLastError();
         if (createdTop.empty()) createdTop = *it;
-        // Set again by name: a file system that takes no rules at creation
-        // (Wine's) still keeps them.
-        DWORD error = Apply(*it, rules.Get());
-        if (error != ERROR_SUCCESS) return error;
     }
     return ERROR_SUCCESS;
-}
-
-DWORD CFolderRules::Apply(const std::wstring& folder, PSECURITY_DESCRIPTOR pDescriptor)
-{
-    BOOL bPresent = FALSE;
-    BOOL bDefaulted = FALSE;
-    PACL pDacl = nullptr;
-    if (!::GetSecurityDescriptorDacl(pDescriptor, &bPresent, &pDacl, &bDefaulted) || !bPresent) return ::GetLastError();
-    return ::SetNamedSecurityInfoW(const_cast<LPWSTR>(folder.c_str()), SE_FILE_OBJECT,
-                                   DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION, nullptr, nullptr,
-                                   pDacl, nullptr);
 }
 
 std::wstring CFolderRules::RulesOf(const std::wstring& folder)

@@ -20,7 +20,4 @@ public:
     static DWORD CreateWithRules(const std::wstring& folder, std::wstring& createdTop);
     // The folder's access rules as a text of the same form; empty when unread.
     static std::wstring RulesOf(const std::wstring& folder);
-
-private:
-    static DWORD Apply(const std::wstring& folder, PSECURITY_DESCRIPTOR pDescriptor);
 };

@@ -7,19 +7,19 @@
 
 #include "FolderRules.h"
 
-bool FileSystemKeepsAccessRules(const std::wstring& probeFolder)
+std::wstring RulesKeptFor(const std::wstring& probeFolder, const wchar_t* rules)
 {
-    const wchar_t kProbeRules[] = L"D:PAI(A;OICI;FA;;;SY)";
-    if (!::CreateDirectoryW(probeFolder.c_str(), nullptr)) return false;
+    ::RemoveDirectoryW(probeFolder.c_str()); // left by a run that ended early
+    if (!::CreateDirectoryW(probeFolder.c_str(), nullptr)) return std::wstring();
     PSECURITY_DESCRIPTOR pDescriptor = nullptr;
-    bool bKept = false;
-    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(kProbeRules, SDDL_REVISION_1, &pDescriptor, nullptr)) {
-        bKept = ::SetFileSecurityW(probeFolder.c_str(), DACL_SECURITY_INFORMATION, pDescriptor) &&
-            CFolderRules::RulesOf(probeFolder) == kProbeRules;
+    std::wstring kept;
+    if (::ConvertStringSecurityDescriptorToSecurityDescriptorW(rules, SDDL_REVISION_1, &pDescriptor, nullptr)) {
+        if (::SetFileSecurityW(probeFolder.c_str(), DACL_SECURITY_INFORMATION, pDescriptor))
+            kept = CFolderRules::RulesOf(probeFolder);
         ::LocalFree(pDescriptor);
     }
     ::RemoveDirectoryW(probeFolder.c_str());
-    return bKept;
+    return kept;
 }
 
 // Whether any rule of the folder lets someone other than the system, the

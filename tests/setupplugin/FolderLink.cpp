@@ -82,11 +82,60 @@ bool CFolderLink::Make(const std::wstring& link, const std::wstring& target)
     return WaitUntil([&]() { return IsLink(link); }, 10000);
 }
 
+// Under Wine RemoveDirectoryW on a link removes the folder it leads to when
+// that is empty, and leaves the link: there the host's rm removes it.
 void CFolderLink::Remove(const std::wstring& link)
 {
     if (!IsLink(link)) return;
-    if (::RemoveDirectoryW(link.c_str()) && !IsLink(link)) return;
     const std::wstring unixLink = UnixPathOf(link);
-    if (unixLink.empty() || !RunUnix(L"/bin/sh -c \"rm -f " + Quoted(unixLink) + L"\"")) return;
+    if (unixLink.empty()) {
+        ::RemoveDirectoryW(link.c_str());
+        return;
+    }
+    if (!RunUnix(L"/bin/sh -c \"rm -f " + Quoted(unixLink) + L"\"")) return;
     WaitUntil([&]() { return !IsLink(link); }, 10000);
+}
+
+void CFolderLink::RemoveWindowsLinksUnder(const std::wstring& folder)
+{
+    WIN32_FIND_DATAW found = {};
+    HANDLE hFind = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+    if (hFind == INVALID_HANDLE_VALUE) return;
+    do {
+        const std::wstring name = found.cFileName;
+        if (name == L"." || name == L"..") continue;
+        const std::wstring path = folder + L"\\" + name;
+        const bool bFolder = (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if ((found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
+            if (bFolder)
+                ::RemoveDirectoryW(path.c_str());
+            else
+                ::DeleteFileW(path.c_str());
+        } else if (bFolder) {
+            RemoveWindowsLinksUnder(path);
+        }
+    } while (::FindNextFileW(hFind, &found));
+    ::FindClose(hFind);
+}
+
+bool CFolderLink::RemoveAllUnder(const std::wstring& folder)
+{
+    const std::wstring unixFolder = UnixPathOf(folder);
+    if (unixFolder.empty()) {
+        RemoveWindowsLinksUnder(folder);
+        return true;
+    }
+    if (::GetFileAttributesW(folder.c_str()) == INVALID_FILE_ATTRIBUTES) return true;
+    // find neither follows links nor enters them; the mark says it has ended.
+    const std::wstring mark = folder + L".links removed";
+    const std::wstring unixMark = UnixPathOf(mark);
+    ::DeleteFileW(mark.c_str());
+    if (unixMark.empty() ||
+        !RunUnix(L"/bin/sh -c \"find " + Quoted(unixFolder) + L" -type l -exec rm -f {} +; touch " + Quoted(unixMark) +
+                 L"\""))
+        return false;
+    const bool bEnded =
+        WaitUntil([&]() { return ::GetFileAttributesW(mark.c_str()) != INVALID_FILE_ATTRIBUTES; }, 20000);
+    ::DeleteFileW(mark.c_str());
+    return bEnded;
 }

@@ -472,24 +472,23 @@ TEST_F(InstallerRunTest, UninstallThenInstallAgainUsesTheSameFolder)
 }
 
 // A deep folder named with /D=: every folder the install makes gets the rules
-// of Program Files (read back where the file system keeps them; Wine keeps
-// none and shows what it made of them), and the uninstall takes the made
-// folders with it.
+// of Program Files, read back as the file system keeps them (Wine keeps them
+// as the Unix mode: what a folder of the test's own given those rules reads
+// back as), and the uninstall takes the made folders with it.
 TEST_F(InstallerRunTest, FoldersTheInstallMakesGetItsRulesAndGoWithTheUninstall)
 {
     ::CreateDirectoryW(kOtherFolder, nullptr);
     const std::wstring made = std::wstring(kOtherFolder) + L"\\深\\层";
     const std::wstring target = made + L"\\Lumora";
+    const std::wstring kept = RulesKeptFor(std::wstring(kOtherFolder) + L"\\rules probe", CFolderRules::kProgramRules);
+    ASSERT_NE(kept, L"") << "the rules could not be set on a folder made for the test";
     const std::wstring before = CFolderRules::RulesOf(kOtherFolder);
     ASSERT_EQ(RunSilent(L"/D=" + target), 0u);
     ExpectCompleteInstallation(target);
     for (const std::wstring& folder : { std::wstring(kOtherFolder) + L"\\深", made, target }) {
         const std::wstring rules = CFolderRules::RulesOf(folder);
         std::printf("rules of %s: %ls\n", testing::PrintToString(folder).c_str(), rules.c_str());
-        if (FileSystemKeepsAccessRules(std::wstring(LUMORA_TEST_BIN_DIR) + L"\\..\\rules probe")) {
-            EXPECT_EQ(rules, CFolderRules::kProgramRules) << testing::PrintToString(folder);
-        }
-        EXPECT_FALSE(rules.empty());
+        EXPECT_EQ(rules, kept) << testing::PrintToString(folder);
         EXPECT_FALSE(OthersMayChange(folder)) << testing::PrintToString(folder);
     }
     EXPECT_EQ(CFolderRules::RulesOf(kOtherFolder), before);

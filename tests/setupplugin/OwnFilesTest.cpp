@@ -37,6 +37,26 @@ std::wstring TempBase()
     return base + L"\\own files 测试";
 }
 
+// A folder outside the installation a link in it leads to, with files that
+// must survive whatever is done inside the installation.
+std::wstring OutsideBase()
+{
+    return TempBase() + L" outside";
+}
+
+// Removes the test's folders, their links first and as links: a link a failed
+// run left is never entered (its target never emptied), and one whose target
+// is gone (Wine lists it nowhere) does not keep the folder for every later run.
+bool ClearTestFolders()
+{
+    bool bLinksGone = true;
+    for (const std::wstring& folder : { TempBase(), OutsideBase() }) {
+        bLinksGone = CFolderLink::RemoveAllUnder(folder) && bLinksGone;
+        RemoveTree(folder);
+    }
+    return bLinksGone;
+}
+
 std::wstring ShellFolder(int csidl)
 {
     wchar_t path[MAX_PATH] = {};
@@ -88,10 +108,11 @@ class OwnFilesTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        RemoveTree(TempBase());
-        ASSERT_TRUE(::CreateDirectoryW(TempBase().c_str(), nullptr));
+        ASSERT_TRUE(ClearTestFolders()) << "the links in the test's folders could not be removed";
+        ASSERT_TRUE(::CreateDirectoryW(TempBase().c_str(), nullptr))
+            << "the test's folder is still there: " << testing::PrintToString(TempBase());
     }
-    void TearDown() override { RemoveTree(TempBase()); }
+    void TearDown() override { ClearTestFolders(); }
 };
 
 TEST_F(OwnFilesTest, AFolderWithTheUsersFilesGetsAFolderOfLumorasOwn)
@@ -403,17 +424,6 @@ TEST_F(OwnFilesTest, TheRunningUninstallerIsLeftForLater)
     }
 }
 
-namespace {
-
-// A folder outside the installation a link in it leads to, with files that
-// must survive whatever is done inside the installation.
-std::wstring OutsideBase()
-{
-    return TempBase() + L" outside";
-}
-
-} // namespace
-
 // A chosen folder whose "Lumora" child holds the user's files gets the next
 // free child; a folder that only what our uninstall keeps (portal.ini) is an
 // earlier installation's and is used again; a folder of the user's that is
@@ -512,6 +522,34 @@ TEST_F(OwnFilesTest, UninstallNeverFollowsALinkOutOfTheFolder)
     RemoveTree(outside);
 }
 
+// A run that fails between planting links and removing them leaves them in
+// the test's folder, one of them perhaps leading nowhere once its target went
+// (Wine lists such a link nowhere, and nothing of Windows removes it). The
+// next run's SetUp removes them as links, leaves what a live one leads to as
+// it was, and starts from a fresh folder.
+TEST_F(OwnFilesTest, LinksAFailedRunLeftDoNotFailTheNextSetUp)
+{
+    const std::wstring folder = TempBase() + L"\\install";
+    const std::wstring outside = OutsideBase();
+    Put(outside + L"\\skin\\skin.sk", "my skin");
+    Put(outside + L"\\gone\\setup.exe", "a download");
+    Put(folder + L"\\lumora.exe", "program");
+    if (!CFolderLink::Make(folder + L"\\skin", outside + L"\\skin") ||
+        !CFolderLink::Make(folder + L"\\cache", outside + L"\\gone"))
+        GTEST_SKIP() << "no folder links can be made here";
+    RemoveTree(outside + L"\\gone");
+    ASSERT_FALSE(Exists(outside + L"\\gone")) << "the target of the link to leave dangling is still there";
+
+    ASSERT_TRUE(CFolderLink::RemoveAllUnder(TempBase()));
+    EXPECT_EQ(Read(outside + L"\\skin\\skin.sk"), "my skin") << "a link was entered";
+    RemoveTree(TempBase());
+    EXPECT_FALSE(Exists(TempBase())) << "a link keeps the test's folder";
+    SetUp();
+    ASSERT_FALSE(HasFatalFailure());
+    EXPECT_FALSE(Exists(folder));
+    EXPECT_FALSE(Exists(outside));
+}
+
 // The installer's work folders go with all they hold, a link in them as a link.
 TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
 {
@@ -534,29 +572,34 @@ TEST_F(OwnFilesTest, AWorkFolderGoesWithoutEnteringALinkInIt)
 }
 
 // Every folder made for a deep target gets the rules of Program Files, read
-// back from the folder; a folder that was there keeps its own. Where the file
-// system keeps no rules (Wine), what it keeps must still let no one else
-// change the folders.
+// back from the folder; a folder that was there keeps its own. What is read
+// back is compared with what the file system keeps of those rules when they
+// are set on a folder of its own: the rules themselves on Windows, the Unix
+// mode they become under Wine (there a folder left with the rules of the
+// folder above reads back with a rule for everyone, its umask's mode). Either
+// way no one else may change the folders.
 TEST_F(OwnFilesTest, FoldersTheInstallMakesGetTheRulesOfProgramFiles)
 {
     const std::wstring existing = TempBase() + L"\\there";
     ASSERT_TRUE(::CreateDirectoryW(existing.c_str(), nullptr));
-    const bool bKeepsRules = FileSystemKeepsAccessRules(TempBase() + L"\\probe");
+    const std::wstring kept = RulesKeptFor(TempBase() + L"\\probe", CFolderRules::kProgramRules);
+    ASSERT_NE(kept, L"") << "the rules could not be set on a folder made for the test";
     const std::wstring before = CFolderRules::RulesOf(existing);
     const std::wstring target = existing + L"\\made\\deeper\\Lumora";
     std::wstring createdTop;
     ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(createdTop, existing + L"\\made");
     for (const std::wstring& made : { existing + L"\\made", existing + L"\\made\\deeper", target }) {
-        SCOPED_TRACE(testing::PrintToString(made) + " " + testing::PrintToString(CFolderRules::RulesOf(made)));
-        if (bKeepsRules) EXPECT_EQ(CFolderRules::RulesOf(made), CFolderRules::kProgramRules);
-        EXPECT_FALSE(OthersMayChange(made));
+        SCOPED_TRACE(testing::PrintToString(made));
+        EXPECT_EQ(CFolderRules::RulesOf(made), kept);
+        EXPECT_FALSE(OthersMayChange(made)) << testing::PrintToString(CFolderRules::RulesOf(made));
     }
     EXPECT_EQ(CFolderRules::RulesOf(existing), before);
     // Made again: nothing is made, nothing changes.
     ASSERT_EQ(CFolderRules::CreateWithRules(target, createdTop), static_cast<DWORD>(ERROR_SUCCESS));
     EXPECT_EQ(createdTop, L"");
-    if (!bKeepsRules) std::printf("this file system keeps no access rules: only what it makes of them was read back\n");
+    if (kept != CFolderRules::kProgramRules)
+        std::printf("this file system keeps the rules as %ls: that was read back\n", kept.c_str());
 }
 
 class InstallationListTest : public ::testing::Test
@@ -565,13 +608,13 @@ protected:
     void SetUp() override
     {
         ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, CInstallationList::kUninstallKey);
-        RemoveTree(TempBase());
+        ClearTestFolders();
         ::CreateDirectoryW(TempBase().c_str(), nullptr);
     }
     void TearDown() override
     {
         ::RegDeleteKeyW(HKEY_LOCAL_MACHINE, CInstallationList::kUninstallKey);
-        RemoveTree(TempBase());
+        ClearTestFolders();
     }
     static std::wstring Installed(const wchar_t* pstrName)
     {

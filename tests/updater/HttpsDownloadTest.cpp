@@ -99,6 +99,17 @@ protected:
         return done.message;
     }
 
+    // Both downloads from the server on that port fail, no request reaches
+    // it, and nothing lands in the folder.
+    void ExpectRefusedWithNothingKept(const char* portVariable)
+    {
+        SCOPED_TRACE(portVariable);
+        EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), FetchManifest(TlsUrl(portVariable, "/newupdate.ini")));
+        EXPECT_EQ(static_cast<UINT>(WM_DOWNLOAD_FAILED), FetchSetup(TlsUrl(portVariable, "/LumoraSetup.exe")));
+        EXPECT_EQ(std::vector<std::string>{}, FolderEntries(m_folder));
+        for (const LoggedRequest& request : AccessLog()) EXPECT_NE(EnvText(portVariable), request.port) << request.uri;
+    }
+
     TrustedTestAuthority m_authority;
     std::string m_folder;
     std::string m_setup;
@@ -135,13 +146,18 @@ TEST_F(HttpsDownloadTest, ManifestAndSetupArriveOverTls)
 // lands in the folder.
 TEST_F(HttpsDownloadTest, AnUntrustedOrMisnamedCertificateFailsWithNothingKept)
 {
-    for (const char* port : { "LUMORA_TEST_TLS_UNTRUSTED_PORT", "LUMORA_TEST_TLS_OTHER_NAME_PORT" }) {
-        SCOPED_TRACE(port);
-        EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), FetchManifest(TlsUrl(port, "/newupdate.ini")));
-        EXPECT_EQ(static_cast<UINT>(WM_DOWNLOAD_FAILED), FetchSetup(TlsUrl(port, "/LumoraSetup.exe")));
-        EXPECT_EQ(std::vector<std::string>{}, FolderEntries(m_folder));
-        for (const LoggedRequest& request : AccessLog()) EXPECT_NE(EnvText(port), request.port) << request.uri;
-    }
+    for (const char* port : { "LUMORA_TEST_TLS_UNTRUSTED_PORT", "LUMORA_TEST_TLS_OTHER_NAME_PORT" })
+        ExpectRefusedWithNothingKept(port);
+}
+
+// A server that sends its whole chain up to a root nobody trusts: the chain
+// is complete and its revocation can be checked, so the unknown root is the
+// only fault (a server sending its certificate alone also fails the
+// revocation check, which hid a client that let unknown roots through).
+TEST_F(HttpsDownloadTest, ACertificateWhoseOnlyFaultIsItsUnknownRootFails)
+{
+    ASSERT_FALSE(EnvText("LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT").empty()) << "run through run_with_tls_nginx.sh";
+    ExpectRefusedWithNothingKept("LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT");
 }
 
 // A redirect may keep the host and TLS (followed), but neither leave TLS nor

@@ -20,6 +20,7 @@
 #include <shlobj.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <iterator>
 
 namespace {
@@ -509,6 +510,63 @@ TEST_F(UpdateManifestTest, AnExpiredManifestIsAFailedCheck)
     }
     WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + newest);
     EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+}
+
+// The expiry written as YYYY-MM-DDTHH:MM:SSZ, `hours` from now.
+std::string ExpiryHoursFromNow(int hours)
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER when = { { now.dwLowDateTime, now.dwHighDateTime } };
+    when.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(hours) * 3600 * 10000000LL);
+    FILETIME shifted = { when.LowPart, when.HighPart };
+    SYSTEMTIME utc = {};
+    FileTimeToSystemTime(&shifted, &utc);
+    char text[32];
+    snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+             utc.wMinute, utc.wSecond);
+    return text;
+}
+
+// Minutes the local clock is ahead of UTC (negative west of it).
+long LocalMinutesAheadOfUtc()
+{
+    SYSTEMTIME local = {}, utc = {};
+    GetLocalTime(&local);
+    GetSystemTime(&utc);
+    FILETIME localFile = {}, utcFile = {};
+    SystemTimeToFileTime(&local, &localFile);
+    SystemTimeToFileTime(&utc, &utcFile);
+    const LONGLONG ahead =
+        static_cast<LONGLONG>((static_cast<ULONGLONG>(localFile.dwHighDateTime) << 32) | localFile.dwLowDateTime) -
+        static_cast<LONGLONG>((static_cast<ULONGLONG>(utcFile.dwHighDateTime) << 32) | utcFile.dwLowDateTime);
+    return static_cast<long>((ahead + 300000000LL) / 600000000LL);
+}
+
+// EXPIRES is a UTC instant wherever the user's clock is: read against the
+// local clock, a manifest is refused hours early east of UTC and an expired
+// one accepted for hours west of it. The test run starts this case again
+// nine hours east and five west of UTC (Wine takes the zone from TZ), naming
+// the side in LUMORA_TEST_TIME_ZONE.
+TEST_F(UpdateManifestTest, TheExpiryIsAUtcInstantInEveryTimeZone)
+{
+    const std::wstring side = Env(L"LUMORA_TEST_TIME_ZONE");
+    const long ahead = LocalMinutesAheadOfUtc();
+    if (side == L"east") ASSERT_GE(ahead, 4 * 60) << "the run was to be at least four hours east of UTC";
+    if (side == L"west") ASSERT_LE(ahead, -4 * 60) << "the run was to be at least four hours west of UTC";
+    const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
+    const struct
+    {
+        int hours;
+        UINT result;
+    } cases[] = { { -2, WM_MANIFEST_FAILED }, { 2, WM_UPDATE_ALREADY_NEWEST } };
+    for (const auto& c : cases) {
+        const std::string expires = ExpiryHoursFromNow(c.hours);
+        SCOPED_TRACE("EXPIRES=" + expires + ", the local clock " + std::to_string(ahead) + " minutes ahead of UTC");
+        WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + expires + "\r\n" + newest);
+        EXPECT_EQ(c.result, RunCheck()) << (c.hours < 0 ? "an expired manifest was accepted"
+                                                        : "a manifest not yet expired was refused");
+    }
 }
 
 // A file without a version resource that already has the entry's bytes is

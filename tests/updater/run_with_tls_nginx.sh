@@ -2,13 +2,15 @@
 # Starts Debian's nginx on 127.0.0.1 as the HTTPS update server of the tests,
 # with certificates made for the run (tls_certs.py): one TLS port with a
 # certificate of the test authority for 127.0.0.1 (and localhost), one whose
-# certificate names another host, one whose authority nobody trusts, and one
-# plain HTTP port. All serve the same root. On the good port /tohttp/<path>
+# certificate names another host, one whose authority nobody trusts, one that
+# sends that certificate with its whole chain (so that the unknown root is its
+# only fault), and one plain HTTP port. All serve the same root. On the good port /tohttp/<path>
 # redirects to <path> on the plain port, /tohost/<path> to <path> on
 # localhost, /samehost/<path> to <path> on the same port. Runs the command
 # with these set, then stops nginx:
 #   LUMORA_TEST_TLS_PORT, LUMORA_TEST_TLS_OTHER_NAME_PORT,
-#   LUMORA_TEST_TLS_UNTRUSTED_PORT, LUMORA_TEST_HTTP_PORT (the plain port),
+#   LUMORA_TEST_TLS_UNTRUSTED_PORT, LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT,
+#   LUMORA_TEST_HTTP_PORT (the plain port),
 #   LUMORA_TEST_HTTP_ROOT, LUMORA_TEST_NGINX_LOG (access log: port|host|uri|range|status),
 #   LUMORA_TEST_TLS_AUTHORITY (the test authority's certificate, DER)
 # usage: run_with_tls_nginx.sh <work folder> <command> [args...]
@@ -24,7 +26,7 @@ python3 "$here/tls_certs.py" "$certs" || { echo "the test certificates could not
 
 started=""
 for attempt in 1 2 3 4 5; do
-  good=$(free_port); other=$(free_port); stranger=$(free_port); plain=$(free_port)
+  good=$(free_port); other=$(free_port); stranger=$(free_port); root=$(free_port); plain=$(free_port)
   { nginx_conf_head "$work" '$server_port|$host|$uri|$http_range|$status'
     cat <<CONF
   root $work/root;
@@ -47,6 +49,11 @@ for attempt in 1 2 3 4 5; do
     ssl_certificate_key $certs/untrusted.key;
   }
   server {
+    listen 127.0.0.1:$root ssl;
+    ssl_certificate $certs/untrusted-chain.pem;
+    ssl_certificate_key $certs/untrusted.key;
+  }
+  server {
     listen 127.0.0.1:$plain;
   }
 }
@@ -58,10 +65,12 @@ done
 LUMORA_TEST_TLS_PORT=$good
 LUMORA_TEST_TLS_OTHER_NAME_PORT=$other
 LUMORA_TEST_TLS_UNTRUSTED_PORT=$stranger
+LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT=$root
 LUMORA_TEST_HTTP_PORT=$plain
 LUMORA_TEST_HTTP_ROOT=$(windows "$work/root")
 LUMORA_TEST_NGINX_LOG=$(windows "$work/prefix/logs/access.log")
 LUMORA_TEST_TLS_AUTHORITY=$(windows "$certs/trusted-ca.der")
-export LUMORA_TEST_TLS_PORT LUMORA_TEST_TLS_OTHER_NAME_PORT LUMORA_TEST_TLS_UNTRUSTED_PORT LUMORA_TEST_HTTP_PORT
+export LUMORA_TEST_TLS_PORT LUMORA_TEST_TLS_OTHER_NAME_PORT LUMORA_TEST_TLS_UNTRUSTED_PORT
+export LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT LUMORA_TEST_HTTP_PORT
 export LUMORA_TEST_HTTP_ROOT LUMORA_TEST_NGINX_LOG LUMORA_TEST_TLS_AUTHORITY
 nginx_run "$@"

@@ -6,6 +6,10 @@
                              and localhost
   other-name.pem, .key       one of the same authority for another name
   untrusted.pem, .key        one of an authority nobody trusts
+  untrusted-chain.pem        that one followed by its authority: the client
+                             then finds the whole chain, and the only fault
+                             left is that nobody trusts its root (served alone,
+                             the missing issuer also fails the revocation check)
   trusted-ca.der             the authority in DER, as the test program adds it
 
 usage: tls_certs.py <folder>
@@ -81,7 +85,10 @@ def main():
         f.write(ca.public_bytes(serialization.Encoding.DER))
     write(folder, "good", *make_server(ca_key, ca, "127.0.0.1", "localhost"))
     write(folder, "other-name", *make_server(ca_key, ca, "other.invalid"))
-    write(folder, "untrusted", *make_server(stranger_key, stranger, "127.0.0.1"))
+    untrusted_key, untrusted = make_server(stranger_key, stranger, "127.0.0.1")
+    write(folder, "untrusted", untrusted_key, untrusted)
+    with open(os.path.join(folder, "untrusted-chain.pem"), "wb") as f:
+        f.write(untrusted.public_bytes(serialization.Encoding.PEM) + stranger.public_bytes(serialization.Encoding.PEM))
 
 
 if __name__ == "__main__":

@@ -247,8 +247,13 @@ LRESULT PageChannel::OnCopyData(HWND wnd, HWND replyTo, const COPYDATASTRUCT* da
     answer.cbData = static_cast<DWORD>(reply.size());
     answer.lpData = reply.empty() ? nullptr : &reply[0];
     DWORD_PTR result = 0;
+    // Not SMTO_ABORTIFHUNG: the caller waits for this very reply, but Wine
+    // takes a thread for hung that has asked for no message for five seconds
+    // (one that sent megabytes of WM_COPYDATA before, say) and is not yet in
+    // its wait, and then drops the reply at once. The time limit alone bounds
+    // a caller that does not answer.
     SendMessageTimeoutW(replyTo, WM_COPYDATA, reinterpret_cast<WPARAM>(wnd), reinterpret_cast<LPARAM>(&answer),
-                        SMTO_ABORTIFHUNG, kReplyTimeoutMs, &result);
+                        SMTO_NORMAL, kReplyTimeoutMs, &result);
     return TRUE;
 }
 

@@ -259,5 +259,78 @@ TEST_F(PageCallTest, PagecallToolActsAsThePageFromAnotherProcess)
     EXPECT_NE(bad.output.find("exception: Invalid method arguments"), std::string::npos) << bad.output;
 }
 
+// A page call's answer goes back to the caller's reply window while the
+// caller waits for it. Wine takes a thread that has asked for no message for
+// five seconds and is not in a wait at that moment for hung (a caller that had
+// just spent five seconds sending megabytes elsewhere, say); an answer sent
+// with SMTO_ABORTIFHUNG was then dropped at once and the call came back empty.
+// Here the reply window's thread is busy for six seconds, the call is made,
+// and the thread takes its messages again a second later.
+TEST_F(PageCallTest, TheAnswerWaitsForACallerWhoseThreadWasBusyForSeconds)
+{
+    HWND channel = nullptr;
+    for (HWND wnd = FindWindowExW(nullptr, nullptr, CEF_PAGE_CHANNEL_CLASS, nullptr); wnd && !channel;
+         wnd = FindWindowExW(nullptr, wnd, CEF_PAGE_CHANNEL_CLASS, nullptr)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == GetCurrentProcessId()) channel = wnd;
+    }
+    ASSERT_NE(channel, nullptr) << "the engine has no page channel";
+
+    struct Caller
+    {
+        HWND window = nullptr;
+        HANDLE busyDone = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+        std::string answer;
+        bool answered = false;
+        static LRESULT CALLBACK Proc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)
+        {
+            auto* caller = reinterpret_cast<Caller*>(GetWindowLongPtrW(wnd, GWLP_USERDATA));
+            if (msg != WM_COPYDATA || !caller) return DefWindowProcW(wnd, msg, wParam, lParam);
+            auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+            if (data->dwData == kCefPageCallReply && data->lpData)
+                caller->answer.assign(static_cast<const char*>(data->lpData), data->cbData);
+            caller->answered = true;
+            return TRUE;
+        }
+    } caller;
+    ASSERT_NE(caller.busyDone, nullptr);
+    WNDCLASSEXW wc = {};
+    wc.cbSize = sizeof(wc);
+    wc.lpfnWndProc = Caller::Proc;
+    wc.hInstance = GetModuleHandleW(nullptr);
+    wc.lpszClassName = L"LumoraBusyCallerReply";
+    RegisterClassExW(&wc);
+    std::thread callerThread([&caller] {
+        caller.window = CreateWindowExW(0, L"LumoraBusyCallerReply", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                        GetModuleHandleW(nullptr), nullptr);
+        if (caller.window) SetWindowLongPtrW(caller.window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(&caller));
+        // Busy: no message asked for, no wait on the queue.
+        Sleep(6000);
+        SetEvent(caller.busyDone);
+        Sleep(1000);
+        const ULONGLONG deadline = GetTickCount64() + 15000;
+        MSG msg;
+        while (!caller.answered && GetTickCount64() < deadline) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 100, QS_ALLINPUT);
+            while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+        }
+        if (caller.window) DestroyWindow(caller.window);
+    });
+    WaitForSingleObject(caller.busyDone, INFINITE);
+    ASSERT_NE(caller.window, nullptr);
+    const std::string request = R"({"browser":0,"call":"list"})";
+    COPYDATASTRUCT data = { kCefPageCallRequest, static_cast<DWORD>(request.size()),
+                            const_cast<char*>(request.data()) };
+    DWORD_PTR result = 0;
+    const LRESULT sent = SendMessageTimeoutW(channel, WM_COPYDATA, reinterpret_cast<WPARAM>(caller.window),
+                                             reinterpret_cast<LPARAM>(&data), SMTO_NORMAL, 30000, &result);
+    callerThread.join();
+    CloseHandle(caller.busyDone);
+    EXPECT_TRUE(sent && result) << "the channel did not take the call";
+    EXPECT_TRUE(caller.answered) << "no answer reached the caller";
+    EXPECT_NE(caller.answer.find("\"id\":" + std::to_string(id_)), std::string::npos) << caller.answer;
+}
+
 } // namespace
 } // namespace engine_test

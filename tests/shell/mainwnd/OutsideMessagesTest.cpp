@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <tlhelp32.h>
+
 #include <algorithm>
 #include <set>
 #include <string>
@@ -99,6 +101,59 @@ TEST_F(OutsideMessages, MegabytesOfCopyDataWhileTheSettingsDialogIsOpenEndNothin
     PostMessageW(dialog, WM_CLOSE, 0, 0);
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(main_); }));
     EXPECT_TRUE(PageCallsWork(*process_, main_));
+}
+
+// The stand-in updaters the program started that still run.
+int UpdatersRunningFrom(DWORD parentId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return -1;
+    int running = 0;
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
+        if (entry.th32ParentProcessID == parentId && _wcsicmp(entry.szExeFile, L"lumoraupd.exe") == 0) ++running;
+    }
+    CloseHandle(snapshot);
+    return running;
+}
+
+// The settings dialog's own loop takes the program's messages while it is
+// open. A message it cannot take (Wine's GetMessage fails on megabytes of
+// WM_COPYDATA) leaves the one before in its MSG: run again, an update check
+// asked for once starts twice (and a posted task would run after it was
+// freed). Each request is followed at once by such a message; a last one
+// marks the end, after which every check started has written its line.
+TEST_F(OutsideMessages, AMessageTheSettingsLoopCannotTakeDoesNotRunTheOneBeforeAgain)
+{
+    PostMessageW(main_, WM_COMMAND, ID_MENU_SETTINGS, 0);
+    HWND dialog = nullptr;
+    ASSERT_TRUE(WaitUntil([&] { return (dialog = SettingsDialogOf(process_->ProcessId())) != nullptr; }));
+    const DWORD program = process_->ProcessId();
+    size_t expected = 0;
+    auto checksSettle = [&] {
+        return WaitUntil(
+            [&] { return folder_->UpdaterCalls().size() >= expected && UpdatersRunningFrom(program) == 0; });
+    };
+    auto seen = [&] {
+        return testing::PrintToString(folder_->UpdaterCalls()) + ", " + std::to_string(UpdatersRunningFrom(program)) +
+            " stand-in updaters running";
+    };
+    ASSERT_TRUE(checksSettle()) << seen();
+    expected = folder_->UpdaterCalls().size();
+    for (int round = 1; round <= 3; ++round) {
+        PostMessageW(main_, WM_COMMAND, ID_MENU_CHECK_UPDATE, 0);
+        SendHugeCopyData(main_, 0);
+        ++expected;
+        ASSERT_TRUE(checksSettle()) << "round " << round << ": waited for " << expected << " checks, saw " << seen();
+    }
+    PostMessageW(main_, WM_COMMAND, ID_MENU_CHECK_UPDATE, 0);
+    ++expected;
+    ASSERT_TRUE(checksSettle()) << "the last request: waited for " << expected << " checks, saw " << seen();
+    EXPECT_EQ(expected, folder_->UpdaterCalls().size()) << "checks asked for and started: " << seen();
+    EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog went";
+    PostMessageW(dialog, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(dialog) && IsWindowEnabled(main_); }));
 }
 
 TEST_F(OutsideMessages, MegabytesOfCopyDataToThePageChannelLeaveTheEngineWorking)

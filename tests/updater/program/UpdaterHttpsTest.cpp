@@ -146,12 +146,16 @@ TEST_F(UpdaterHttpsTest, AnUntrustedOrMisnamedServerMovesNothing)
         const wchar_t* manifestPort;
         const wchar_t* setupPort;
     } cases[] = {
+        // Failed checks first: an accepted manifest leaves updstate.ini for the cases after it.
         { "the check's server is unknown to the trusted authorities", L"LUMORA_TEST_TLS_UNTRUSTED_PORT",
           L"LUMORA_TEST_TLS_PORT" },
         { "the check's server names another host", L"LUMORA_TEST_TLS_OTHER_NAME_PORT", L"LUMORA_TEST_TLS_PORT" },
+        // The whole chain sent: the unknown root is its only fault.
+        { "the check's server's root is unknown", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT", L"LUMORA_TEST_TLS_PORT" },
         { "the setup's server is unknown to the trusted authorities", L"LUMORA_TEST_TLS_PORT",
           L"LUMORA_TEST_TLS_UNTRUSTED_PORT" },
         { "the setup's server names another host", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_OTHER_NAME_PORT" },
+        { "the setup's server's root is unknown", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -177,6 +177,21 @@ protected:
         ASSERT_TRUE(UpdaterEnds());
     }
 
+    // An interactive run with nothing new: what `send` does to its visible
+    // wizard leaves the wizard there, and Enter still closes it.
+    template <class Send> void ExpectTheWizardOutlives(Send send)
+    {
+        ServeNewestManifest();
+        StartUpdater(L"");
+        HWND wizard = WaitForWizard();
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
+        ASSERT_TRUE(WaitVisible(wizard));
+        send(wizard);
+        EXPECT_TRUE(IsWindow(wizard) && IsWindowVisible(wizard)) << "the wizard went";
+        EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, VK_RETURN, 0));
+        EXPECT_TRUE(UpdaterEnds());
+    }
+
     std::string m_payload;
 };
 
@@ -211,15 +226,27 @@ TEST_F(UpdaterWizardTest, EnterAndEscapeCloseTheWizard)
 // not go away, and still answers the user.
 TEST_F(UpdaterWizardTest, MegabytesOfCopyDataDoNotEndTheWizard)
 {
-    ServeNewestManifest();
-    StartUpdater(L"");
-    HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard) << UpdaterState();
-    ASSERT_TRUE(WaitVisible(wizard));
-    SendHugeCopyData(wizard, 0);
-    EXPECT_TRUE(IsWindow(wizard) && IsWindowVisible(wizard)) << "the wizard went";
-    EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, VK_RETURN, 0));
-    EXPECT_TRUE(UpdaterEnds());
+    ExpectTheWizardOutlives([](HWND wizard) { SendHugeCopyData(wizard, 0); });
+}
+
+// Blocks shorter than the setup's progress report, empty ones and ones with
+// no data, as any local program can send them: the running wizard takes each
+// as nothing, stays, and still answers the user.
+TEST_F(UpdaterWizardTest, ShortCopyDataBlocksFromAnotherProgramLeaveTheWizardWorking)
+{
+    ExpectTheWizardOutlives([](HWND wizard) {
+        char bytes[4] = { 0x70, 0x17, 0, 0 };
+        for (DWORD size = 0; size <= 4; ++size) {
+            SCOPED_TRACE(size == 4 ? std::string("no data") : std::to_string(size) + " bytes");
+            COPYDATASTRUCT block = { 0, size == 4 ? 0 : size, size == 4 ? nullptr : bytes };
+            DWORD_PTR result = 0;
+            EXPECT_NE(0,
+                      SendMessageTimeoutW(wizard, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block), SMTO_ABORTIFHUNG,
+                                          5000, &result))
+                << "the wizard did not take the block";
+            EXPECT_TRUE(IsWindow(wizard) && IsWindowVisible(wizard)) << "the wizard went";
+        }
+    });
 }
 
 TEST_F(UpdaterWizardTest, SilentRunShowsTheNewVersionAndMinimizesTheMainProgram)

@@ -243,6 +243,46 @@ TEST_F(WizardProgressTest, AResumedDownloadStartsAtItsSavedPercentage)
     EXPECT_EQ(100, g_seen.barWhenInstallPageShown);
 }
 
+// The setup reports its progress to the wizard as a WM_COPYDATA block of one
+// DWORD; any program may send the wizard blocks of its own. A block shorter
+// than that is not read past its end: here the bytes after each short block
+// would make a valid progress value, so a wizard reading past shows it. Blocks
+// without data, or with a value past the end of the install, change nothing
+// either; a whole block still moves the bar, and the wizard runs on to its end.
+TEST_F(WizardProgressTest, ShortOrMalformedCopyDataBlocksLeaveTheInstallBarAlone)
+{
+    const DWORD kShown = 6000; // 20 per cent of the install
+    std::vector<std::string> moved;
+    int barAfterWholeBlock = -1;
+    std::wstring textAfterWholeBlock;
+    RunWizard([&](CUpdateDlg& dialog) {
+        const HWND window = g_seen.window;
+        auto send = [window](ULONG_PTR kind, const void* data, DWORD size) {
+            COPYDATASTRUCT block = { kind, size, const_cast<void*>(data) };
+            SendMessageW(window, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&block));
+        };
+        auto ignored = [&](const std::string& what, const void* data, DWORD size) {
+            const int before = BarValue(dialog, L"InstallProgreass");
+            send(0, data, size);
+            if (BarValue(dialog, L"InstallProgreass") != before) moved.push_back(what);
+        };
+        DWORD backing = kShown;
+        const DWORD pastTheEnd = kInstallProgressDone + 1;
+        for (DWORD size = 0; size < sizeof(DWORD); ++size)
+            ignored("a block of " + std::to_string(size) + " bytes", &backing, size);
+        ignored("a block without data", nullptr, sizeof(DWORD));
+        ignored("a value past the end", &pastTheEnd, sizeof(pastTheEnd));
+        send(0, &backing, sizeof(backing));
+        barAfterWholeBlock = BarValue(dialog, L"InstallProgreass");
+        textAfterWholeBlock = dialog.Manager().FindControl(L"InstallProgreass")->GetText().GetData();
+    });
+    EXPECT_TRUE(moved.empty()) << "the install bar moved after " << testing::PrintToString(moved);
+    EXPECT_EQ(static_cast<int>(kShown), barAfterWholeBlock);
+    EXPECT_EQ(L"20%", textAfterWholeBlock);
+    EXPECT_TRUE(g_seen.updateClicked);
+    EXPECT_EQ(100, g_seen.barWhenInstallPageShown);
+}
+
 // The manifest check and the installation each start a reporting thread, and
 // both report until the done event. The wizard is deleted once the threads it
 // is handed back have ended, so a thread still inside its report (reading the
