@@ -185,11 +185,13 @@ void CUninstallCleaner::RemoveProgramMadeFiles()
     RemoveEngineStore();
 }
 
+// The updater's record of failed updates lies beside its crash reports.
 void CUninstallCleaner::RemoveCrashDumps()
 {
     for (const std::wstring& name : FilesIn(L"Log", L"*.dmp")) {
         if (IsCrashDumpName(name)) RemoveOwnFile(L"Log\\" + name);
     }
+    RemoveOwnFile(L"Log\\update.log");
 }
 
 // The updater keeps a resume record "<name>.Cfg" beside each download it makes,

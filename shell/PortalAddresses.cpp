@@ -15,6 +15,11 @@ const wchar_t kOverrideFile[] = L"portal.ini";
 const wchar_t kOverrideSection[] = L"portal";
 const wchar_t* const kViewKeys[PortalAddresses::kViewCount] = { L"home", L"tv", L"playing" };
 
+#ifdef LUMORA_PORTAL_HOME
+// The deployment's portal, as the build was configured (LUMORA_PORTAL_ADDRESSES).
+const char* const kBuiltInAddresses[PortalAddresses::kViewCount] = { LUMORA_PORTAL_HOME, LUMORA_PORTAL_TV,
+                                                                     LUMORA_PORTAL_PLAYING };
+#else
 // The local portal of this build: http://127.0.0.1:8790/home.html, tv.html
 // and playing.html (served by "./dev run").
 const char* const kBuiltInAddresses[PortalAddresses::kViewCount] = {
@@ -22,6 +27,7 @@ const char* const kBuiltInAddresses[PortalAddresses::kViewCount] = {
     "0970d49+JfzwZZq5mVLwPOBuQNz0SE+SNzjki127r4vS7BHzwIwSE0k/9YKCahoowB/4/t8ZWsRGn6Z7g",
     "0970d49+JfzwZZq5mVLwPeK4wN5gH1pSdPtl30h5LgvS7BHzwIwSE0k/9YKCahoowB/4/t8YXFeC2Oa5YBQzJLv",
 };
+#endif
 
 std::string Narrow(const std::wstring& ascii)
 {

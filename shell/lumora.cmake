@@ -10,6 +10,21 @@ add_library(lumora_shell STATIC ${LUMORA_SHELL_SOURCES})
 target_include_directories(lumora_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(lumora_shell PUBLIC lumora_ui lumora_cef lumora_atl lumora_cipher lumora_settings
   ole32 oleaut32 uuid shell32 advapi32)
+# Deployment configuration: the portal's home, tv and playing pages, each
+# enciphered with the views' key (tools/release.py enciphers them). Empty:
+# the local portal that ./dev run serves.
+set(LUMORA_PORTAL_ADDRESSES "" CACHE STRING "The home;tv;playing addresses, enciphered with the views' key")
+if(LUMORA_PORTAL_ADDRESSES)
+  list(LENGTH LUMORA_PORTAL_ADDRESSES _portal_count)
+  if(NOT _portal_count EQUAL 3 OR NOT LUMORA_PORTAL_ADDRESSES MATCHES "^[0-9A-Za-z+/;]+$")
+    message(FATAL_ERROR "LUMORA_PORTAL_ADDRESSES must be three enciphered addresses: home;tv;playing")
+  endif()
+  list(GET LUMORA_PORTAL_ADDRESSES 0 _portal_home)
+  list(GET LUMORA_PORTAL_ADDRESSES 1 _portal_tv)
+  list(GET LUMORA_PORTAL_ADDRESSES 2 _portal_playing)
+  target_compile_definitions(lumora_shell PRIVATE "LUMORA_PORTAL_HOME=\"${_portal_home}\""
+    "LUMORA_PORTAL_TV=\"${_portal_tv}\"" "LUMORA_PORTAL_PLAYING=\"${_portal_playing}\"")
+endif()
 # Resources only count in the executable itself (a static library drops them).
 file(GLOB LUMORA_SHELL_RESOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
 add_executable(lumora WIN32 LumoraMain.cpp ${LUMORA_SHELL_RESOURCES})

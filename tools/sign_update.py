@@ -131,6 +131,20 @@ def signed_manifest(private_key, data: bytes, release=None) -> bytes:
     return body + SIGNATURE_HEADER + newline + b"ECDSA=" + signature + newline
 
 
+def manifest_verifies(data: bytes, public_hex: str) -> bool:
+    """The manifest's signature section holds a signature of its body by the
+    key X||Y, as the updater checks it."""
+    body = strip_signature(data)
+    try:
+        raw = bytes.fromhex(data.split(b"ECDSA=")[-1].strip().decode("ascii"))
+        signature = utils.encode_dss_signature(int.from_bytes(raw[:COORD_BYTES], "big"),
+                                               int.from_bytes(raw[COORD_BYTES:], "big"))
+        public_key_from_hex(public_hex).verify(signature, body, ec.ECDSA(hashes.SHA256()))
+        return True
+    except Exception:
+        return False
+
+
 def load_private_key(path: str):
     with open(path, "rb") as f:
         key = serialization.load_pem_private_key(f.read(), password=None)

@@ -18,12 +18,6 @@ std::wstring WithBackslash(std::wstring folder)
     return folder;
 }
 
-bool Refuse(const std::wstring& what, const std::wstring& value)
-{
-    LogManifestRefusal(what, value);
-    return false;
-}
-
 // A name the manifest gives for a file that is fetched, moved or started: a
 // plain file name, read whole.
 bool IsAcceptableName(const std::wstring& name)
@@ -37,6 +31,14 @@ std::wstring FirstWord(const std::wstring& entry)
 }
 
 } // namespace
+
+bool CManifestCheck::Refuse(const std::wstring& what, const std::wstring& value, ValueKind kind) const
+{
+    LogManifestRefusal(what, value);
+    m_refusal = what;
+    if (kind == PlainValue && !value.empty()) m_refusal += L": \"" + value + L"\"";
+    return false;
+}
 
 CManifestCheck::CManifestCheck(const std::string& manifestBytes, const std::wstring& installFolder)
     : m_bytes(manifestBytes), m_installFolder(WithBackslash(installFolder))
@@ -103,7 +105,7 @@ bool CManifestCheck::CheckSetupEntry() const
     if (IsProgramFileName(name)) return Refuse(L"SETUP name of a program file", name);
     std::string url = StringCipher(ToAnsi(cipherUrl), MakeUpdaterCipherKey(), CipherDecode);
     if (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0)
-        return Refuse(L"SETUP address", cipherUrl);
+        return Refuse(L"SETUP address that does not decipher to a web address", cipherUrl, SecretValue);
     FileDigest digest;
     if (!m_entries.EntryDigest(0, digest)) return Refuse(L"SETUP without SIZE and SHA256", name);
     return true;

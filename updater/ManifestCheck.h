@@ -26,6 +26,10 @@ public:
     // once the signature holds.
     bool Accept();
 
+    // Which rule refused the manifest, and the value it refused where that
+    // is no secret: for the failure record.
+    const std::wstring& Refusal() const { return m_refusal; }
+
     const ManifestRelease& Release() const { return m_release; }
     const std::string& Bytes() const { return m_bytes; }
 
@@ -34,6 +38,8 @@ public:
     const CManifestEntries& Entries() const { return m_entries; }
 
 private:
+    enum ValueKind { PlainValue, SecretValue };
+    bool Refuse(const std::wstring& what, const std::wstring& value, ValueKind kind = PlainValue) const;
     bool CheckFreshness();
     bool CheckFileEntries() const;
     bool CheckSetupEntry() const;
@@ -44,4 +50,5 @@ private:
     bool m_allowExpired = false;
     ManifestRelease m_release;
     CManifestEntries m_entries;
+    mutable std::wstring m_refusal;
 };

@@ -6,6 +6,7 @@
 #include "SectionLock.h"
 #include "UpdMessageBox.h"
 #include "UpdateCleanup.h"
+#include "UpdateFailureLog.h"
 #include "MainProgramHandOver.h"
 #include "ManifestRules.h"
 #include "OwnCacheFiles.h"
@@ -120,6 +121,7 @@ void CUpdateDlg::Configure(const UpdaterCommandLine& commandLine, const std::wst
     m_quietWhenNewest = commandLine.quietWhenNewest;
     m_installFromDownload = commandLine.installFromDownload;
     m_installFolder = installFolder;
+    CUpdateFailureLog::SetProgramFolder(installFolder);
 }
 
 WORD CUpdateDlg::GetUpdateMode()
@@ -663,6 +665,8 @@ void CUpdateDlg::OnManifestDeadline()
         CloseHandle(stopper);
     else
         delete abandoned; // no thread: the transfer is left to end with the process
+    if (m_checkRunning)
+        CUpdateFailureLog::Record(GetManifestUrl(), "the manifest did not arrive within the check's time");
     OnManifestFailed();
 }
 
@@ -886,6 +890,7 @@ void CUpdateDlg::StartManifestDownload()
     CreateDirectoryW(cache.c_str(), nullptr);
     if (!IsPlainFolder(cache)) {
         LogManifestRefusal(L"cache folder that is a link", cache);
+        CUpdateFailureLog::Record(m_manifestUrl, L"refused before the check: the cache folder is a link");
         PostMessageW(m_hWnd, WM_MANIFEST_FAILED, 0, 0);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "AppDirectory.h"
+#include "UpdateFailureLog.h"
 #include "DownloadManager.h"
 #include "ManagerLock.h"
 #include "FileDigest.h"
@@ -371,6 +372,7 @@ bool CUpdateInstaller::ReplayPendingInstall()
     const std::wstring cache = CacheFolder();
     if (PathFileExistsW(cache.c_str()) && !IsPlainFolder(cache)) {
         LogManifestRefusal(L"pending installation with a cache folder that is a link", cache);
+        CUpdateFailureLog::Record("recorded installation", L"refused: the cache folder is a link");
         pending.Delete();
         m_dialog.CloseWizard();
         return false;

@@ -7,6 +7,7 @@
 #include "OwnCacheFiles.h"
 #include "SafeFileName.h"
 #include "SetupProgressTimer.h"
+#include "UpdateFailureLog.h"
 #include "UpdaterCipherKey.h"
 #include "VersionCheck.h"
 
@@ -283,6 +284,7 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
     // them into another folder.
     if (PathFileExistsW(cache.c_str()) && !IsPlainFolder(cache)) {
         LogManifestRefusal(L"cache folder that is a link", cache);
+        CUpdateFailureLog::Record(host.GetManifestUrl(), L"refused before the check: the cache folder is a link");
         PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
         return 0;
     }
@@ -296,6 +298,7 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
     CManifestCheck check(CManifestSignature::ReadManifestFile(host.GetManifestPath(), bytes) ? bytes : std::string(),
                          host.GetInstallFolder());
     if (!check.Accept()) {
+        CUpdateFailureLog::Record(host.GetManifestUrl(), L"manifest refused: " + check.Refusal());
         PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
         return 0;
     }
@@ -312,6 +315,9 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
     bool filesChanged = forced && CheckSingleFiles(host, check.Entries(), baseUrl, manifestUrls);
     SetupCheck setup = CheckSetup(host, check.Entries(), manifestUrls);
     if (setup == SetupUnusable) {
+        CUpdateFailureLog::Record(host.GetManifestUrl(),
+                                  L"manifest refused: a newer SETUP that cannot be fetched "
+                                  L"(its name or its address is unusable)");
         PostMessageW(host.GetWindow(), WM_MANIFEST_FAILED, 0, 0);
         return 0;
     }

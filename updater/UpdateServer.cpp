@@ -11,12 +11,16 @@
 #ifndef LUMORA_UPDATE_PORT
 #define LUMORA_UPDATE_PORT 80
 #endif
+#ifndef LUMORA_UPDATE_SECURE
+#define LUMORA_UPDATE_SECURE 0
+#endif
 
 UpdateServerAddress CurrentUpdateServer()
 {
     UpdateServerAddress server;
     server.host = LUMORA_UPDATE_HOST;
     server.port = LUMORA_UPDATE_PORT;
+    server.secure = LUMORA_UPDATE_SECURE != 0;
 #ifdef LUMORA_UPDATE_SERVER_FROM_ENV
     char value[300];
     DWORD length = GetEnvironmentVariableA("LUMORA_UPDATE_SERVER", value, sizeof(value));

@@ -10,7 +10,8 @@ struct UpdateServerAddress
 {
     std::string host;
     WORD port = 80;
-    // Only a test build's server may be an https one (see below).
+    // An https server: a build configured with LUMORA_UPDATE_SECURE, or a
+    // test build's server (see below).
     bool secure = false;
 };
 

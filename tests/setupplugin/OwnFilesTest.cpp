@@ -329,6 +329,7 @@ TEST_F(OwnFilesTest, UninstallRemovesOnlyWhatIsOurs)
         L"uprelay.ini",
         L"newupdate.ini",
         L"Log\\2026-01-01 000000.dmp",
+        L"Log\\update.log",
         L"cache\\setup.exe",
         L"cache\\setup.exe.Cfg",
         L"updstate.ini",

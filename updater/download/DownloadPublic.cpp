@@ -1,5 +1,8 @@
 #include "DownloadPublic.h"
 
+#include "UpdateFailureLog.h"
+
+#include <cerrno>
 #include <cstdio>
 
 namespace {
@@ -123,6 +126,8 @@ bool CDownloadPublic::RenamePartialFile()
 void CDownloadPublic::FinishDownloadedFile()
 {
     if (!RenamePartialFile()) {
+        NoteFailure(errno == EACCES ? ERROR_ACCESS_DENIED : 0,
+                    "the finished download could not take the name " + fileName + " in its folder");
         // Without a message the wizard would wait for this download forever.
         state = DownloadFailed;
         OnDownloadFailed();
@@ -148,8 +153,37 @@ void CDownloadPublic::PostCompleted()
     if (!Post(WM_DOWNLOAD_COMPLETED, reinterpret_cast<WPARAM>(record), cancelled)) delete record;
 }
 
+void CDownloadPublic::NoteFailure(DWORD error, const std::string& cause)
+{
+    EnterCriticalSection(&lock);
+    failureError = error;
+    failureCause = cause;
+    LeaveCriticalSection(&lock);
+}
+
+void CDownloadPublic::ForgetFailure()
+{
+    NoteFailure(0, std::string());
+}
+
+// A stop asked for is no failure; a stop whose failure was noted (its
+// resume records could not be kept) is.
+void CDownloadPublic::RecordFailure()
+{
+    EnterCriticalSection(&lock);
+    std::string cause = failureCause;
+    const DWORD error = failureError;
+    const std::string address = queuedUrl.empty() ? url : queuedUrl;
+    LeaveCriticalSection(&lock);
+    if (cause.empty() && error == 0 && IsStopSignalled()) return;
+    if (error != 0) cause += (cause.empty() ? "" : ": ") + CUpdateFailureLog::WindowsError(error);
+    CUpdateFailureLog::Record(address, cause);
+    ForgetFailure();
+}
+
 void CDownloadPublic::OnDownloadFailed()
 {
+    RecordFailure();
     if (isInfo) {
         // A user stop stays silent.
         if (!IsStopSignalled()) Post(WM_MANIFEST_FAILED, 0, 0);

@@ -84,6 +84,11 @@ public:
     };
     Names GetNames();
 
+    // Why the download failed, in words (see UpdateFailureLog.h): noted
+    // where the failure is found, recorded once when it is reported. The
+    // last note before the report counts.
+    void NoteFailure(DWORD error, const std::string& cause);
+
     // Set directly by the download manager before the first start. Fields the
     // transfer threads change while others read them are atomic; the names
     // the probe changes are written under `lock`.
@@ -129,6 +134,11 @@ public:
     DWORD stepDeadlineMs = kStepDeadlineMs;
 
 protected:
+    void ForgetFailure();
+    void RecordFailure();
+    DWORD failureError = 0;
+    std::string failureCause;
+
     bool Post(UINT message, WPARAM wParam, LPARAM lParam) const;
     bool RenamePartialFile();
     void PostCompleted();

@@ -118,6 +118,7 @@ DWORD CHttpDownload::StartTransfer()
     JoinThread(workerThread);
     state = DownloadRunning;
     InterlockedExchange(&cancelled, 0);
+    ForgetFailure();
     ResetEvent(stopEvent);
     segmentCount = 1;
     workerThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, WorkerThreadProc, this, 0, nullptr));
@@ -234,6 +235,7 @@ bool CHttpDownload::WaitForSegments()
 
         DWORD wait = WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE, INFINITE);
         if (wait >= WAIT_OBJECT_0 + handles.size()) {
+            NoteFailure(OrInternalError(GetLastError()), "waiting for the ranges failed");
             // The wait itself failed: nothing says the ranges are complete.
             for (size_t i = 0; i < handles.size(); ++i) JoinThread(owners[i]->thread);
             return false;
@@ -248,11 +250,19 @@ bool CHttpDownload::WaitForSegments()
             (segment->end != 0 && segment->start + segment->received >= segment->end);
         if (finished) continue;
         if (segment->refused || ++retries > kMaxRetries) {
+            if (segment->refused)
+                NoteFailure(0, "the server's answer was refused: " + segment->cause);
+            else
+                NoteFailure(segment->error, segment->cause.empty() ? "the transfer broke off" : segment->cause);
             failed = true;
             continue;
         }
         segment->error = 0;
-        if (!StartSegmentThread(segment)) failed = true;
+        segment->cause.clear();
+        if (!StartSegmentThread(segment)) {
+            NoteFailure(OrInternalError(GetLastError()), "no thread for a range");
+            failed = true;
+        }
     }
 }
 
@@ -266,15 +276,27 @@ bool CHttpDownload::PartialFileIsComplete() const
 // A file the manifest describes is finished only when its bytes are the ones
 // it names: a body cut short, or changed on the way, is not a download. The
 // digest taken as the bytes were written saves reading the file again.
-bool CHttpDownload::PartialFileMatchesDigest()
+bool CHttpDownload::PartialFileMatchesDigest(FileDigest& found)
 {
     if (!hasDigest) return true;
     const std::string partial = folder + fileName + "_Tmp";
     FileDigest streamed;
     DWORD size = 0;
-    if (streamDigest.Result(streamed))
+    if (streamDigest.Result(streamed)) {
+        found = streamed;
+        if (QueryFileSize(partial, size)) found.size = size;
         return streamed == expectedDigest && QueryFileSize(partial, size) && size == expectedDigest.size;
-    return FileMatchesDigest(partial, expectedDigest);
+    }
+    if (!ComputeFileDigest(partial, found)) found = FileDigest();
+    return found == expectedDigest;
+}
+
+std::string CHttpDownload::BoundInWords() const
+{
+    const LengthBound bound = Bound();
+    if (bound.exact) return "the signed SIZE is " + std::to_string(bound.limit);
+    if (isInfo) return "past the manifest's bound of " + std::to_string(bound.limit) + " bytes";
+    return "past the 4 GiB the engine counts";
 }
 
 LengthBound CHttpDownload::Bound() const
@@ -301,6 +323,8 @@ void CHttpDownload::DiscardPartialFile()
 void CHttpDownload::FinishTransfer(bool failed)
 {
     if (!IsStopSignalled()) {
+        if (!failed && !PartialFileIsComplete())
+            NoteFailure(0, "the file ended short of its length of " + std::to_string(contentLength.load()) + " bytes");
         state = failed || !PartialFileIsComplete() ? DownloadFailed : DownloadDone;
     } else {
         percent = static_cast<DWORD>(GetPercent());
@@ -308,7 +332,9 @@ void CHttpDownload::FinishTransfer(bool failed)
         // A worker shows no UI: a stop whose records cannot be kept is
         // reported to the wizard as a failed download, and what is left of
         // the records goes, so the next run starts over.
-        if (resumable && SaveResumeRecords() != 0) {
+        const DWORD saved = resumable ? SaveResumeRecords() : 0;
+        if (saved != 0) {
+            NoteFailure(saved, "the stopped download's resume records could not be kept");
             DeleteFileA(cfgFile.c_str());
             state = DownloadFailed;
         }
@@ -337,7 +363,12 @@ void CHttpDownload::RunWorker()
     InterlockedExchange(&workerRunning, 1);
     for (;;) {
         bool failed = RunTransferOnce();
-        if (!failed && !IsStopSignalled() && !PartialFileMatchesDigest()) {
+        FileDigest found;
+        if (!failed && !IsStopSignalled() && !PartialFileMatchesDigest(found)) {
+            NoteFailure(0,
+                        "the bytes are not the signed ones: expected SIZE=" + std::to_string(expectedDigest.size) +
+                            " SHA256=" + expectedDigest.sha256 + ", found SIZE=" + std::to_string(found.size) +
+                            " SHA256=" + (found.sha256.empty() ? std::string("(unreadable)") : found.sha256));
             DiscardPartialFile();
             // Bytes kept from an earlier run may have been lost since (a
             // power cut after their record was written): such a file is

@@ -36,6 +36,8 @@ struct DownloadSegment
     // The server's answer can never give the file (a length it may not have,
     // a range other than the one asked for): no retry.
     BYTE refused = 0;
+    // What ended the range, in words, for the failure record.
+    std::string cause;
     // Takes the bytes as they are written; null when the file is read at
     // the end instead.
     StreamDigest* digest = nullptr;
@@ -117,17 +119,19 @@ private:
     void TakeValidator(HINTERNET handle);
     void SetNames(const std::string& newFileName, const std::string& newCfgFile);
     void SetUrl(const std::string& newUrl);
-    void FailProbe();
+    void FailProbe(DWORD error = 0, const std::string& cause = std::string());
+    static AsyncWaitResult FailedAtOnce(DownloadParam& param);
 
     // transfer
     void RunWorker();
     // One pass over every range; true when it failed.
     bool RunTransferOnce();
     void CloseWriteLock();
-    bool PartialFileMatchesDigest();
+    bool PartialFileMatchesDigest(FileDigest& found);
     // What the file may hold: the manifest's size, the manifest's bound, or
     // what the engine can count.
     LengthBound Bound() const;
+    std::string BoundInWords() const;
     void DiscardPartialFile();
     bool PlanResume(const std::string& partial, std::vector<ResumeRecord>& ranges);
     bool LoadResumeRecords(const std::string& partial, std::vector<ResumeRecord>& ranges);
@@ -160,7 +164,7 @@ private:
     bool ReadRangeBody(DownloadParam& param, HINTERNET request, HANDLE file, DownloadSegment& segment, DWORD pieceEnd,
                        const RangeAnswer& answer);
     bool StoreBytes(DownloadSegment& segment, HANDLE file, DWORD offset, const char* data, DWORD size);
-    static bool Refuse(DownloadSegment& segment);
+    static bool Refuse(DownloadSegment& segment, const std::string& cause);
     bool EndOfUnknownLength(DownloadSegment& segment, const RangeAnswer& answer, DWORD bytes);
     std::string BuildProbeHeaders() const;
     std::string BuildRangeHeaders(DWORD from, DWORD end) const;

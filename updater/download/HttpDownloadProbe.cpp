@@ -6,6 +6,7 @@
 #include "HttpHeaders.h"
 #include "RequestPolicy.h"
 #include "SafeFileName.h"
+#include "UpdateFailureLog.h"
 
 #include <process.h>
 
@@ -25,6 +26,7 @@ DWORD CHttpDownload::StartProbe()
 {
     JoinThread(probeThread);
     probing = 1;
+    ForgetFailure();
     ResetEvent(stopEvent);
     InterlockedExchange(&cancelled, 0);
     probeThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, ProbeThreadProc, this, 0, nullptr));
@@ -41,8 +43,10 @@ unsigned __stdcall CHttpDownload::ProbeThreadProc(void* self)
     return 0;
 }
 
-void CHttpDownload::FailProbe()
+void CHttpDownload::FailProbe(DWORD error, const std::string& cause)
 {
+    // A cause noted where the failure was found stays.
+    if (error != 0 || !cause.empty()) NoteFailure(error, cause);
     state = DownloadFailed;
     probing = 0;
     OnDownloadFailed();
@@ -109,18 +113,24 @@ AsyncWaitResult CHttpDownload::SendProbeRequest(DownloadParam& param, ProbeReque
     const DWORD_PTR context = reinterpret_cast<DWORD_PTR>(&param);
     param.kind = ParamConnect;
     probe.connection = InternetConnectA(session, host, port, userName, password, INTERNET_SERVICE_HTTP, 0, context);
-    if (!probe.connection) return AsyncFailed;
+    if (!probe.connection) return FailedAtOnce(param);
     param.kind = ParamOpenRequest;
     // The scheme of the address, the one redirected to included, decides TLS.
     probe.request = HttpOpenRequestA(probe.connection, "GET", urlPath, nullptr, nullptr, nullptr,
                                      RequestPolicy::ProbeFlags(secureUrl), context);
-    if (!probe.request) return AsyncFailed;
+    if (!probe.request) return FailedAtOnce(param);
     const std::string headers = BuildProbeHeaders();
     param.PrepareAsync();
     if (HttpSendRequestA(probe.request, headers.c_str(), static_cast<DWORD>(headers.size()), nullptr, 0))
         return AsyncDone;
-    if (GetLastError() != ERROR_IO_PENDING) return AsyncFailed;
+    if (GetLastError() != ERROR_IO_PENDING) return FailedAtOnce(param);
     return param.Wait(stopEvent, stepDeadlineMs);
+}
+
+AsyncWaitResult CHttpDownload::FailedAtOnce(DownloadParam& param)
+{
+    param.error = OrInternalError(GetLastError());
+    return AsyncFailed;
 }
 
 void CHttpDownload::CloseProbeRequest(ProbeRequest& probe)
@@ -140,11 +150,24 @@ bool CHttpDownload::ProbeFollowingRedirects(DownloadParam& param, ProbeRequest& 
             stopped = true;
             return false;
         }
-        if (result != AsyncDone) return false;
+        if (result != AsyncDone) {
+            NoteFailure(result == AsyncTimedOut ? ERROR_INTERNET_TIMEOUT : OrInternalError(param.error),
+                        "the request got no answer");
+            return false;
+        }
         char location[2084];
         if (!QueryHeaderA(probe.request, HTTP_QUERY_LOCATION, location, sizeof(location))) return true;
         CloseProbeRequest(probe);
-        if (redirects >= kMaxRedirects || !FollowRedirect(location)) return false;
+        if (redirects >= kMaxRedirects) {
+            NoteFailure(0, "more than " + std::to_string(kMaxRedirects) + " redirects");
+            return false;
+        }
+        if (!FollowRedirect(location)) {
+            NoteFailure(0,
+                        "a redirect the rules refuse (another host, or from https to http): " +
+                            CUpdateFailureLog::AddressWithoutQuery(location));
+            return false;
+        }
     }
 }
 
@@ -175,7 +198,10 @@ bool CHttpDownload::TakeLengthFromContentLength(HINTERNET handle)
 {
     const long long length = QueryContentLength(handle);
     contentLength = 0;
-    if (length > 0xFFFFFFFFll) return false;
+    if (length > 0xFFFFFFFFll) {
+        NoteFailure(0, "length " + std::to_string(length) + " bytes, past the 4 GiB the engine counts");
+        return false;
+    }
     if (length > 0) contentLength = static_cast<DWORD>(length);
     return true;
 }
@@ -187,9 +213,15 @@ bool CHttpDownload::TakeLengthFromContentRange(HINTERNET handle)
     char rangeText[128];
     DWORD first = 0;
     long long total = -1;
-    if (!QueryHeaderA(handle, HTTP_QUERY_CONTENT_RANGE, rangeText, sizeof(rangeText)) ||
-        !ParseContentRange(rangeText, first, total) || first != 0 || total > 0xFFFFFFFFll)
+    if (!QueryHeaderA(handle, HTTP_QUERY_CONTENT_RANGE, rangeText, sizeof(rangeText))) {
+        NoteFailure(0, "HTTP status 206 without a Content-Range");
         return false;
+    }
+    if (!ParseContentRange(rangeText, first, total) || first != 0 || total > 0xFFFFFFFFll) {
+        NoteFailure(
+            0, std::string("Content-Range \"") + rangeText + "\" is not the first byte of a file of at most 4 GiB");
+        return false;
+    }
     contentLength = total < 0 ? 0 : static_cast<DWORD>(total);
     return true;
 }
@@ -197,12 +229,22 @@ bool CHttpDownload::TakeLengthFromContentRange(HINTERNET handle)
 bool CHttpDownload::ReadProbeHeaders(HINTERNET handle)
 {
     DWORD status = 0;
-    if (!QueryStatusCode(handle, status) || status < 200 || status > 299) return false;
+    if (!QueryStatusCode(handle, status)) {
+        NoteFailure(0, "the answer has no HTTP status");
+        return false;
+    }
+    if (status < 200 || status > 299) {
+        NoteFailure(0, "HTTP status " + std::to_string(status));
+        return false;
+    }
     // A 206 proves that ranges work even where Accept-Ranges is left out.
     const bool partial = status == HTTP_STATUS_PARTIAL_CONTENT;
     if (partial ? !TakeLengthFromContentRange(handle) : !TakeLengthFromContentLength(handle)) return false;
     // A length the manifest does not allow is refused before any body.
-    if (contentLength != 0 && !Bound().Admits(contentLength)) return false;
+    if (contentLength != 0 && !Bound().Admits(contentLength)) {
+        NoteFailure(0, "length " + std::to_string(contentLength) + " bytes, " + BoundInWords());
+        return false;
+    }
 
     // The name comes from the manifest alone, never from Content-Disposition:
     // the server does not choose where a file lands or what it replaces.
@@ -226,9 +268,10 @@ void CHttpDownload::RunProbe()
     probed = 0;
 
     DownloadParam* param = new DownloadParam(ParamConnect);
-    if (!param->IsValid() || OpenSession() != 0 || !CrackCurrentUrl()) {
+    const DWORD opened = param->IsValid() ? OpenSession() : OrInternalError(GetLastError());
+    if (opened != 0 || !CrackCurrentUrl()) {
         param->Release();
-        FailProbe();
+        FailProbe(opened, opened ? "no internet session" : "the address is not one WinINet understands");
         return;
     }
     TakeNamesFromUrl();

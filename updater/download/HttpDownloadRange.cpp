@@ -127,6 +127,7 @@ bool CHttpDownload::CheckRangeResponse(HINTERNET request, DownloadSegment& segme
     DWORD status = 0;
     if (!QueryStatusCode(request, status)) {
         segment.error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        segment.cause = "a range answer without an HTTP status";
         return false;
     }
     answer = RangeAnswer();
@@ -140,21 +141,35 @@ bool CHttpDownload::CheckRangeResponse(HINTERNET request, DownloadSegment& segme
     }
     const LengthBound bound = Bound();
     if (answer.length >= 0 && bound.Exceeded(static_cast<unsigned long long>(from) + answer.length))
-        return Refuse(segment);
+        return Refuse(segment,
+                      "a range answer from byte " + std::to_string(from) + " of length " +
+                          std::to_string(answer.length) + " bytes, " + BoundInWords());
     if (status == HTTP_STATUS_PARTIAL_CONTENT) {
-        char rangeText[128];
+        char rangeText[128] = {};
         DWORD first = 0;
         long long total = -1;
         if (!QueryHeaderA(request, HTTP_QUERY_CONTENT_RANGE, rangeText, sizeof(rangeText)) ||
-            !ParseContentRange(rangeText, first, total) || first != from ||
-            (contentLength != 0 && total >= 0 && total != contentLength))
-            return Refuse(segment);
-        if (total >= 0 && !bound.Admits(static_cast<unsigned long long>(total))) return Refuse(segment);
+            !ParseContentRange(rangeText, first, total) || first != from)
+            return Refuse(segment,
+                          "Content-Range \"" + std::string(rangeText) + "\" does not start at byte " +
+                              std::to_string(from) + " as asked");
+        if (contentLength != 0 && total >= 0 && total != contentLength)
+            return Refuse(segment,
+                          "Content-Range total " + std::to_string(total) + " bytes, the probe saw " +
+                              std::to_string(contentLength.load()));
+        if (total >= 0 && !bound.Admits(static_cast<unsigned long long>(total)))
+            return Refuse(segment, "Content-Range total " + std::to_string(total) + " bytes, " + BoundInWords());
         return true;
     }
-    if (status != HTTP_STATUS_OK || (contentLength != 0 && answer.length >= 0 && answer.length != contentLength) ||
+    if (status != HTTP_STATUS_OK)
+        return Refuse(segment, "HTTP status " + std::to_string(status) + " to a range request");
+    if ((contentLength != 0 && answer.length >= 0 && answer.length != contentLength) ||
         (answer.length >= 0 && !bound.Admits(static_cast<unsigned long long>(answer.length))))
-        return Refuse(segment);
+        return Refuse(segment,
+                      "a whole-file answer of length " + std::to_string(answer.length) + " bytes, " +
+                          (contentLength != 0 && answer.length != contentLength
+                               ? "the probe saw " + std::to_string(contentLength.load())
+                               : BoundInWords()));
     pieceEnd = segment.end;
     if (from == 0) return true;
     return RestartAtZero(segment);
@@ -162,9 +177,11 @@ bool CHttpDownload::CheckRangeResponse(HINTERNET request, DownloadSegment& segme
 
 // An answer that can never give the file: the range ends for good, without
 // the retries a broken connection gets.
-bool CHttpDownload::Refuse(DownloadSegment& segment)
+bool CHttpDownload::Refuse(DownloadSegment& segment, const std::string& cause)
 {
     segment.error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+    // Which rule refused the answer: the error number is the same for all.
+    segment.cause = cause;
     segment.refused = 1;
     return false;
 }
@@ -183,6 +200,7 @@ bool CHttpDownload::RestartAtZero(DownloadSegment& segment)
     LeaveCriticalSection(&lock);
     if (!single) {
         segment.error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        segment.cause = "a whole-file answer to a request for one of several ranges";
         return false;
     }
     if (segment.digest) segment.digest->Restart();
@@ -231,7 +249,7 @@ bool CHttpDownload::ReadRangeBody(DownloadParam& param, HINTERNET request, HANDL
         if (pieceEnd != 0) usable = std::min(usable, pieceEnd - offset);
         // A body that goes on past what the file may hold is never written.
         if (bound.Exceeded(static_cast<unsigned long long>(offset) + usable)) {
-            Refuse(segment);
+            Refuse(segment, "a body longer than the file may be (" + BoundInWords() + ")");
             break;
         }
         if (!StoreBytes(segment, file, offset, block, usable)) break;
@@ -272,6 +290,8 @@ bool CHttpDownload::EndOfUnknownLength(DownloadSegment& segment, const RangeAnsw
     if (answer.length >= 0) {
         if (static_cast<long long>(bytes) < answer.length) {
             segment.error = ERROR_INTERNET_CONNECTION_RESET;
+            segment.cause =
+                "the body ended after " + std::to_string(bytes) + " of " + std::to_string(answer.length) + " bytes";
             return false;
         }
         segment.completed = 1;
@@ -284,6 +304,7 @@ bool CHttpDownload::EndOfUnknownLength(DownloadSegment& segment, const RangeAnsw
     if (bytes == 0) {
         // A 206 without a byte gives nothing to continue with.
         segment.error = ERROR_HTTP_INVALID_SERVER_RESPONSE;
+        segment.cause = "an empty HTTP 206 answer";
         return false;
     }
     segment.endToConfirm = 1;

@@ -364,6 +364,8 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
         const char* what;
         bool served;
         std::string manifest;
+        // What the failure record says of it.
+        std::vector<std::string> cause;
         // The server's behaviour for every request of the manifest.
         const char* query = "";
     };
@@ -371,17 +373,27 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
         "[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" + Encipher(ServerUrl("setup.exe")) + "\r\n" +
         SetupDigest();
     const Case cases[] = {
-        { "no manifest on the server", false, "" },
-        { "an error page answered with 200", true,
-          SignedManifest("<html><head><title>502</title></head><body>Bad Gateway</body></html>") },
-        { "an address that does not decipher", true,
+        { "no manifest on the server", false, "", { "HTTP status 404" } },
+        { "an error page answered with 200",
+          true,
+          SignedManifest("<html><head><title>502</title></head><body>Bad Gateway</body></html>"),
+          { "manifest refused: manifest", "no SETUP, RUN or FILE section" } },
+        { "an address that does not decipher",
+          true,
           SignedManifest("[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=notciphertext\r\n" +
-                         SetupDigest()) },
-        { "a newer setup without a signature", true, newer },
-        { "a newer setup signed by another key", true, SignedWithOtherKey(newer) },
+                         SetupDigest()),
+          { "manifest refused: SETUP address that does not decipher to a web address" } },
+        { "a newer setup without a signature", true, newer, { "manifest refused: signature" } },
+        { "a newer setup signed by another key", true, SignedWithOtherKey(newer), { "manifest refused: signature" } },
         // The signed manifest over and over, without a length: no more than
         // the manifest's bound is read.
-        { "a manifest without a length and without an end", true, SignedManifest(newer), "endless=1" },
+        { "a manifest without a length and without an end",
+          true,
+          SignedManifest(newer),
+          { "refused",
+            "a body longer than the file may be (past the manifest's bound of " +
+                std::to_string(CDownloadPublic::kMaxManifestBytes) + " bytes)" },
+          "endless=1" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -392,16 +404,22 @@ TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
         WriteWholeFile(m_serverRoot + L"newupdate.ini.query", c.query);
         const size_t answered = TestServer::AnswersFor("newupdate.ini").size();
         // Interactive: the error box, never the "newest" page.
+        ForgetFailureRecords();
         StartUpdater(L"");
         HWND box = WaitForMessageBox();
         ASSERT_NE(nullptr, box);
         EXPECT_EQ(L"错误", WindowText(box));
         SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         EXPECT_TRUE(UpdaterEnds());
-        // Quiet: an end without any window.
+        ExpectOneFailureRecord(ServerUrl("newupdate.ini"), c.cause);
+        // Quiet: an end without any window, and the same record.
+        ForgetFailureRecords();
         StartUpdater(L"S A");
         EXPECT_EQ(nullptr, WaitForWindow(nullptr, nullptr));
         EXPECT_TRUE(UpdaterEnds());
+        ExpectOneFailureRecord(ServerUrl("newupdate.ini"), c.cause);
+        EXPECT_EQ(std::string::npos, ReadWholeFile(m_program + L"Log\\update.log").find("notciphertext"))
+            << "no enciphered text is recorded";
         EXPECT_FALSE(PathExists(m_program + L"cache"));
         EXPECT_FALSE(PathExists(m_program + L"updatefile.list"));
         // What the server handed over for both checks: the bound each, and
@@ -664,18 +682,31 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
     ASSERT_GT(setup.size(), 1u);
     std::string otherBytes = setup;
     otherBytes[otherBytes.size() / 2] ^= 0x5A;
+    const std::string size = std::to_string(setup.size());
     const struct
     {
         const char* what;
         const char* query;
         std::string digestOf; // the bytes the signed manifest names
+        std::vector<std::string> cause;
     } cases[] = {
-        { "a body without a length and without an end", "?endless=1", setup },
-        { "a length past the manifest's size", "", setup.substr(0, setup.size() - 1) },
-        { "bytes other than the signed ones", "", otherBytes },
+        { "a body without a length and without an end",
+          "?endless=1",
+          setup,
+          { "refused", "a body longer than the file may be (the signed SIZE is " + size + ")" } },
+        { "a length past the manifest's size",
+          "",
+          setup.substr(0, setup.size() - 1),
+          { "length " + size + " bytes, the signed SIZE is " + std::to_string(setup.size() - 1) } },
+        { "bytes other than the signed ones",
+          "",
+          otherBytes,
+          { "expected SIZE=" + size + " SHA256=" + DigestOfBytes(otherBytes).sha256,
+            "found SIZE=" + size + " SHA256=" + DigestOfBytes(setup).sha256 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ForgetFailureRecords();
         DeleteFileW((m_program + L"lumora_stub.log").c_str());
         DeleteFileW((m_serverRoot + L"requests.log").c_str());
         StartMainStub();
@@ -691,7 +722,10 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
         EXPECT_NE(std::string::npos, RequestLog().find("setup.exe")) << "the download was tried";
         SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
         ASSERT_TRUE(UpdaterEnds());
-        EXPECT_EQ(Listed(kFolderAfterRefusal), Listed(NamesIn(m_program)));
+        ExpectOneFailureRecord(ServerUrl("setup.exe"), c.cause);
+        std::set<std::string> expected = kFolderAfterRefusal;
+        expected.insert("Log");
+        EXPECT_EQ(Listed(expected), Listed(NamesIn(m_program)));
         EXPECT_FALSE(HasPendingInstall(m_program));
         EXPECT_TRUE(WaitForLog(m_program + L"lumora_stub.log", kRestoreLine, 5000)) << MainLog();
         EXPECT_EQ("", SetupLog()) << "no setup runs without its file";

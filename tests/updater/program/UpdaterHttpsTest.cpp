@@ -145,20 +145,27 @@ TEST_F(UpdaterHttpsTest, AnUntrustedOrMisnamedServerMovesNothing)
         const char* what;
         const wchar_t* manifestPort;
         const wchar_t* setupPort;
+        // The Windows error the failure record gives for the handshake.
+        const char* error;
     } cases[] = {
         // Failed checks first: an accepted manifest leaves updstate.ini for the cases after it.
         { "the check's server is unknown to the trusted authorities", L"LUMORA_TEST_TLS_UNTRUSTED_PORT",
-          L"LUMORA_TEST_TLS_PORT" },
-        { "the check's server names another host", L"LUMORA_TEST_TLS_OTHER_NAME_PORT", L"LUMORA_TEST_TLS_PORT" },
+          L"LUMORA_TEST_TLS_PORT", "Windows error " },
+        { "the check's server names another host", L"LUMORA_TEST_TLS_OTHER_NAME_PORT", L"LUMORA_TEST_TLS_PORT",
+          "Windows error " },
         // The whole chain sent: the unknown root is its only fault.
-        { "the check's server's root is unknown", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT", L"LUMORA_TEST_TLS_PORT" },
+        { "the check's server's root is unknown", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT", L"LUMORA_TEST_TLS_PORT",
+          "Windows error " },
         { "the setup's server is unknown to the trusted authorities", L"LUMORA_TEST_TLS_PORT",
-          L"LUMORA_TEST_TLS_UNTRUSTED_PORT" },
-        { "the setup's server names another host", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_OTHER_NAME_PORT" },
-        { "the setup's server's root is unknown", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT" },
+          L"LUMORA_TEST_TLS_UNTRUSTED_PORT", "Windows error " },
+        { "the setup's server names another host", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_OTHER_NAME_PORT",
+          "Windows error " },
+        { "the setup's server's root is unknown", L"LUMORA_TEST_TLS_PORT", L"LUMORA_TEST_TLS_UNKNOWN_ROOT_PORT",
+          "Windows error " },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ForgetFailureRecords();
         DeleteFileW((m_program + L"lumora_stub.log").c_str());
         StartMainStub();
         UseServerOn(c.manifestPort);
@@ -174,7 +181,12 @@ TEST_F(UpdaterHttpsTest, AnUntrustedOrMisnamedServerMovesNothing)
             EXPECT_EQ(nullptr, WaitForUpdaterWindow(nullptr, nullptr, true)) << "a failed hidden check shows nothing";
         }
         ASSERT_TRUE(UpdaterEnds());
+        const std::string failed = checkTrusted ? "setup.exe" : "newupdate.ini";
+        ExpectOneFailureRecord("https://127.0.0.1:" + Port(checkTrusted ? c.setupPort : c.manifestPort) +
+                                   "/lumo/2014/" + failed,
+                               { "the request got no answer", c.error });
         std::set<std::string> expected = kFolderAfterRefusal;
+        expected.insert("Log");
         if (!checkTrusted) expected.erase("updstate.ini"); // no manifest was accepted
         EXPECT_EQ(Listed(expected), Listed(NamesIn(m_program)));
         EXPECT_EQ("", ReadWholeFile(m_program + L"setup_stub.log")) << "no setup ran";

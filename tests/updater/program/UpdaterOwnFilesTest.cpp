@@ -199,25 +199,29 @@ TEST_F(UpdaterOwnFilesTest, ACacheFolderThatIsALinkIsNeverEntered)
         const char* what;
         const wchar_t* arguments;
         bool recorded;
+        // What was asked, as the failure record names it.
+        std::string asked;
     } cases[] = {
-        { "a check offered a newer version", L"S A", false },
-        { "the replay of a recorded installation", L"S F", true },
+        { "a check offered a newer version", L"S A", false, ServerUrl("newupdate.ini") },
+        { "the replay of a recorded installation", L"S F", true, "recorded installation" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        ForgetFailureRecords();
         DeleteFileW((m_program + L"lumora_stub.log").c_str());
         if (c.recorded) WriteWholeFile(m_program + L"uprelay.ini", record);
         Publish(manifest);
         StartMainStub();
         const auto outside = FilesIn(m_outside);
-        const auto program = FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log" });
+        const auto program = FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log", L"Log" });
         const size_t requestsBefore = RequestLog().size();
 
         StartUpdater(c.arguments);
         ASSERT_TRUE(UpdaterEnds());
 
         EXPECT_TRUE(outside == FilesIn(m_outside)) << Listed(NamesIn(m_outside));
-        EXPECT_TRUE(program == FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log" }))
+        ExpectOneFailureRecord(c.asked, { "the cache folder is a link" });
+        EXPECT_TRUE(program == FilesIn(m_program, { L"cache", L"uprelay.ini", L"lumora_stub.log", L"Log" }))
             << Listed(NamesIn(m_program));
         EXPECT_EQ("", SetupLog()) << "nothing was started";
         EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();

@@ -157,6 +157,51 @@ std::string UpdaterRunTest::ServerUrl(const std::string& name) const
     return "http://127.0.0.1:" + Narrow(m_port) + "/lumo/2014/" + name;
 }
 
+namespace {
+
+std::wstring FailureRecordPath(const std::wstring& program)
+{
+    return program + L"Log\\update.log";
+}
+
+std::vector<std::string> LinesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) end = text.size();
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+} // namespace
+
+void UpdaterRunTest::ForgetFailureRecords() const
+{
+    DeleteFileW(FailureRecordPath(m_program).c_str());
+}
+
+void UpdaterRunTest::ExpectOneFailureRecord(const std::string& address,
+                                            const std::vector<std::string>& causeParts) const
+{
+    const std::string text = ReadWholeFile(FailureRecordPath(m_program));
+    const std::vector<std::string> lines = LinesOf(text);
+    ASSERT_EQ(1u, lines.size()) << "the failure record holds: " << text;
+    // time | address | cause
+    const std::string& line = lines[0];
+    const size_t first = line.find(" | ");
+    const size_t second = first == std::string::npos ? first : line.find(" | ", first + 3);
+    ASSERT_NE(std::string::npos, second) << line;
+    EXPECT_EQ(std::string::npos, line.find('?')) << "no query is kept: " << line;
+    EXPECT_EQ(address, line.substr(first + 3, second - first - 3)) << line;
+    const std::string cause = line.substr(second + 3);
+    for (const std::string& part : causeParts)
+        EXPECT_NE(std::string::npos, cause.find(part)) << part << " in: " << line;
+}
+
 void UpdaterRunTest::StartUpdater(const std::wstring& arguments)
 {
     if (m_runFolder.empty()) {

@@ -15,6 +15,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 // The names a folder (with trailing backslash) holds, folders included; and
 // such names as one line, for a comparison that shows them.
@@ -55,6 +56,13 @@ protected:
     void StartMainStub();
     // Waits until the file holds `text`.
     static bool WaitForLog(const std::wstring& path, const std::string& text, DWORD limitMs = kRunLimitMs);
+
+    // The updater's record of failed checks and downloads (Log\update.log in
+    // the program folder), gone, so that a case reads only its own lines.
+    void ForgetFailureRecords() const;
+    // Expects exactly one record since then: for `address` (without its
+    // query, as every record gives it), its cause holding each of `causeParts`.
+    void ExpectOneFailureRecord(const std::string& address, const std::vector<std::string>& causeParts) const;
 
     // The first top-level window of the process (0: any process) with this
     // class and this window property (null: any), visible when asked.

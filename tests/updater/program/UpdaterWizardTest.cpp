@@ -603,19 +603,28 @@ TEST_F(UpdaterWizardTest, AReplayedOrExpiredManifestChangesNothing)
     {
         const char* what;
         const char* release;
+        const char* cause; // what the failure record says of it
     } cases[] = {
-        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" },
-        { "expired", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=2021-01-01T00:00:00Z\r\n" },
+        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+          "manifest refused: serial lower than one accepted before (5): \"4\"" },
+        { "expired", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=2021-01-01T00:00:00Z\r\n",
+          "manifest refused: expired manifest: \"2021-01-01T00:00:00Z\"" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         WriteWholeFile(m_program + L"updstate.ini", "[MANIFEST]\r\nSERIAL=5\r\n");
         LaunchMainStub();
+        ForgetFailureRecords();
+        RemoveDirectoryW((m_program + L"Log").c_str());
         const auto before = FolderBytes(m_program);
         WriteWholeFile(m_serverRoot + L"newupdate.ini", SignedManifest(c.release + offer));
         const size_t logBefore = ReadWholeFile(m_serverRoot + L"requests.log").size();
         StartUpdater(L"F");
         ASSERT_TRUE(UpdaterEnds());
+        ExpectOneFailureRecord(ServerUrl("newupdate.ini"), { c.cause });
+        // Nothing else changed: the record alone is new.
+        ForgetFailureRecords();
+        RemoveDirectoryW((m_program + L"Log").c_str());
         EXPECT_TRUE(before == FolderBytes(m_program));
         EXPECT_EQ("", SetupLog());
         EXPECT_EQ(std::string::npos, MainLog().find(kQuitRequestLine)) << MainLog();

@@ -18,8 +18,6 @@ TOOL = os.path.join(SOURCE, "tools", "sign_update.py")
 sys.path.insert(0, os.path.join(SOURCE, "tools"))
 import sign_update  # noqa: E402
 
-from cryptography.hazmat.primitives import hashes  # noqa: E402
-from cryptography.hazmat.primitives.asymmetric import ec, utils  # noqa: E402
 
 
 def run(*args):
@@ -27,14 +25,7 @@ def run(*args):
 
 
 def verifies(manifest: bytes, public_hex: str) -> bool:
-    body = sign_update.strip_signature(manifest)
-    raw = bytes.fromhex(manifest.split(b"ECDSA=")[1].strip().decode("ascii"))
-    signature = utils.encode_dss_signature(int.from_bytes(raw[:32], "big"), int.from_bytes(raw[32:], "big"))
-    try:
-        sign_update.public_key_from_hex(public_hex).verify(signature, body, ec.ECDSA(hashes.SHA256()))
-        return True
-    except Exception:
-        return False
+    return sign_update.manifest_verifies(manifest, public_hex)
 
 
 class SignToolTest(unittest.TestCase):
