@@ -201,10 +201,12 @@ bool CLumoraWnd::HandlePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, L
         return true;
     }
     case kApplyTopMostMessage:
-        if (m_controls.opContainer && m_controls.opContainer->GetCount() > 0) {
-            COptionUI* first = static_cast<COptionUI*>(m_controls.opContainer->GetItemAt(0)->GetInterface(L"Option"));
-            if (first && first->IsSelected()) {
-                m_pageKeepsOnTop = GlobalSettings && GlobalSettings->topwentv;
+        // The settings changed: the page's rule (topwentv) is read again for
+        // the page the window really shows, whatever the tabs say.
+        if (COptionUI* shown = ShownPageOption()) {
+            bool keepsOnTop = KeepsOnTopWhileShown(shown);
+            if (keepsOnTop != m_pageKeepsOnTop) {
+                m_pageKeepsOnTop = keepsOnTop;
                 ApplyTopMost(0);
             }
         }
@@ -676,11 +678,28 @@ void CLumoraWnd::OnPageSelected(CControlUI* option)
         return;
     }
     UpdateBars();
-    CStringUI userData = option->GetUserData();
-    if (userData.IsEmpty()) return;
+    if (static_cast<COptionUI*>(option)->GetUserData().IsEmpty()) return;
     // The page's own stay-on-top rule adds to the user's pin, never ends it.
-    m_pageKeepsOnTop = _wtoi(userData.GetData()) == 1 && GlobalSettings && GlobalSettings->topwentv;
+    m_pageKeepsOnTop = KeepsOnTopWhileShown(static_cast<COptionUI*>(option));
     ApplyTopMost(0);
+}
+
+// The option of the page the tab layout shows.
+COptionUI* CLumoraWnd::ShownPageOption() const
+{
+    switch (m_controls.tabView ? m_controls.tabView->GetCurSel() : -1) {
+    case HomeView: return m_controls.home;
+    case TvView: return m_controls.tv;
+    case PlayingView: return m_controls.playing;
+    default: return nullptr;
+    }
+}
+
+// "Stay on top while watching TV": the page's option says whether it is the TV page (user data 1).
+bool CLumoraWnd::KeepsOnTopWhileShown(COptionUI* option) const
+{
+    CStringUI userData = option ? option->GetUserData() : CStringUI();
+    return !userData.IsEmpty() && _wtoi(userData.GetData()) == 1 && GlobalSettings && GlobalSettings->topwentv;
 }
 
 void CLumoraWnd::SelectPage(int view)

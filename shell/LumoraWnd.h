@@ -149,6 +149,8 @@ private:
     void SetStayOnTop(bool on, UINT extraFlags);
     void ApplyTopMost(UINT extraFlags);
     bool KeepsOnTop() const;
+    COptionUI* ShownPageOption() const;
+    bool KeepsOnTopWhileShown(COptionUI* option) const;
     void ShowPinButtons();
     void SaveWindowState();
     void ShowFrame(bool shown);

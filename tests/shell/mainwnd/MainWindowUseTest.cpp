@@ -29,6 +29,8 @@ const LPARAM kPlayingOption = 3;
 const WPARAM kExitCommand = 105;
 const int kTvTabX = 1 + 12 + 150 + 28 + 54; // main.xml: the middle of each page tab
 const int kHomeTabX = kTvTabX + 108;
+const int kPlayingTabX = kHomeTabX + 108;
+const int kTabMiddleY = 29;
 const int kTabBottomY = 57;
 const DWORD kSelectedTab = 0x2E9BE6;
 const int kStatusHeight = 26;
@@ -122,6 +124,67 @@ INSTANTIATE_TEST_SUITE_P(
                                       3,
                                       false }),
     [](const ::testing::TestParamInfo<NoticeExitCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Full screen is on once the page covers the monitor: the bar of the tabs is
+// laid out hidden by then.
+bool FullScreenShown(HWND main)
+{
+    RECT monitor = MonitorArea(main, false);
+    RECT now = WindowRect(main);
+    RECT view = {};
+    return EqualRect(&now, &monitor) && ShownBrowserRect(main, &view) && view.top == 0 && view.left == 0;
+}
+
+// Issue 46's sequence, each step seen done before the next: 电视直播 selected,
+// setFullscreen [true], showPlayerWindow [], setFullscreen [false].
+::testing::AssertionResult FullScreenPlayingSequence(const LumoraProcess& process, HWND main, const RECT& before)
+{
+    if (!process.SendPageMessage("setFullscreen", "[true]")) return ::testing::AssertionFailure() << "setFullscreen";
+    if (!WaitUntil([&] { return FullScreenShown(main); })) return ::testing::AssertionFailure() << "no full screen";
+    if (!process.SendPageMessage("showPlayerWindow", "[]")) return ::testing::AssertionFailure() << "showPlayerWindow";
+    if (!process.SendPageMessage("setFullscreen", "[false]")) return ::testing::AssertionFailure() << "setFullscreen";
+    if (!WaitUntil([&] {
+            RECT now = WindowRect(main);
+            return EqualRect(&now, &before) != FALSE;
+        }))
+        return ::testing::AssertionFailure() << "the window did not come back from full screen";
+    return ::testing::AssertionSuccess();
+}
+
+// "Stay on top while watching TV" (topwentv) follows the page shown. Issue 46's
+// sequence left 电视直播 marked selected over the playing page, and the setting's
+// apply (WM_USER+5, as the settings dialog sends it) read that mark and put the
+// window on top.
+TEST(MainWindowStayOnTopWhileWatchingTv, ReadsThePageShown)
+{
+    TestProgramFolder folder(L"mainwnd_use_topwentv", { L"home.html", L"tv.html", L"playing.html" });
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"setting", L"topwentv", L"1", folder.File(L"cfg.db").c_str()));
+    LumoraProcess process;
+    ASSERT_TRUE(process.Start(folder.Path()));
+    HWND main = process.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !process.Browsers().empty(); })) << "no page to send from";
+    const UINT kApplyTopMostMessage = WM_USER + 5;
+    const RECT rc = WindowRect(main);
+
+    SendMessageW(main, kSelectPageMessage, 0, kTvOption);
+    RECT view = {};
+    ASSERT_TRUE(WaitUntil([&] {
+        return TopMost(main) && ShownBrowserRect(main, &view) && view.bottom == rc.bottom - rc.top - 1 - kStatusHeight;
+    })) << "the TV page is shown and keeps the window on top";
+    ASSERT_TRUE(FullScreenPlayingSequence(process, main, rc));
+    ASSERT_TRUE(WaitUntil([&] { return !TopMost(main); })) << "back from full screen on the playing page, not on top";
+    SendMessageW(main, kApplyTopMostMessage, 0, 0);
+    EXPECT_FALSE(TopMost(main)) << "the playing page is shown, not the TV page";
+
+    SendMessageW(main, kSelectPageMessage, 0, kTvOption);
+    EXPECT_TRUE(WaitUntil([&] { return TopMost(main); })) << "the TV page keeps the window on top again";
+    SendMessageW(main, kApplyTopMostMessage, 0, 0);
+    EXPECT_TRUE(TopMost(main));
+    PostMessageW(main, WM_COMMAND, kExitCommand, 0);
+    EXPECT_EQ(process.WaitExit(20000), 0u);
+}
 
 // ---------------------------------------------------------------------------
 // One program run for the rest, in the tests' order.
@@ -238,6 +301,53 @@ TEST_F(MainWindowUse, BossKeySecondStartAndBossKeyAgain)
     EXPECT_TRUE(IsWindowVisible(main_));
     EXPECT_TRUE(IsWindowVisible(popups[0]));
     EXPECT_TRUE(TrayIconPresent(main_));
+}
+
+// Issue 46: with 电视直播 selected, setFullscreen [true], showPlayerWindow [],
+// setFullscreen [false] left 电视直播 and 正在播放 both drawn as selected over
+// the playing page, and a click on 电视直播 did nothing: the group cleared
+// only the siblings it could see, and full screen hides the bar of the tabs.
+TEST_F(MainWindowUse, FullScreenAndThePlayingPageLeaveOneSelectedTabThatMatchesThePage)
+{
+    SetWindowPos(main_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const RECT rc = WindowRect(main_);
+    const int height = rc.bottom - rc.top;
+    // The page shown is told by its browser window; the playing page alone reaches the bottom.
+    auto shownBrowser = [&](bool playing) -> HWND {
+        RECT view = {};
+        if (!ShownBrowserRect(main_, &view) || (view.bottom == height - 1) != playing) return nullptr;
+        for (HWND browser : BrowserWindows(main_)) {
+            RECT r = WindowRect(browser);
+            if (IsWindowVisible(browser) && !IsRectEmpty(&r)) return browser;
+        }
+        return nullptr;
+    };
+    auto onlyTab = [&](int tabX) {
+        ScreenShot shot(main_);
+        int selected = 0;
+        for (int x : { kTvTabX, kHomeTabX, kPlayingTabX }) selected += Near(shot.Pixel(x, kTabBottomY), kSelectedTab);
+        return selected == 1 && Near(shot.Pixel(tabX, kTabBottomY), kSelectedTab);
+    };
+    auto click = [&](int tabX) { ClickAt({ rc.left + tabX, rc.top + kTabMiddleY }); };
+    HWND home = nullptr, tv = nullptr, playing = nullptr;
+    SendMessageW(main_, kSelectPageMessage, 0, kHomeOption);
+    ASSERT_TRUE(WaitUntil([&] { return (home = shownBrowser(false)) != nullptr && onlyTab(kHomeTabX); }));
+    click(kTvTabX);
+    ASSERT_TRUE(WaitUntil([&] {
+        tv = shownBrowser(false);
+        return tv && tv != home && onlyTab(kTvTabX);
+    })) << "a click selects 电视直播 and shows its page";
+
+    ASSERT_TRUE(FullScreenPlayingSequence(*process_, main_, rc));
+    EXPECT_TRUE(WaitUntil([&] { return (playing = shownBrowser(true)) != nullptr && onlyTab(kPlayingTabX); }))
+        << "正在播放 alone is selected, over the playing page";
+
+    click(kTvTabX);
+    EXPECT_TRUE(WaitUntil([&] { return shownBrowser(false) == tv && onlyTab(kTvTabX); }))
+        << "a click on 电视直播 shows its page";
+    click(kHomeTabX);
+    EXPECT_TRUE(WaitUntil([&] { return shownBrowser(false) == home && onlyTab(kHomeTabX); }));
+    SetWindowPos(main_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 // The playing page has no status bar: its page reaches the bottom-right
