@@ -15,6 +15,7 @@
 #include "HeldPageServer.h"
 #include "LumoraProcess.h"
 #include "LumoraProgramSuite.h"
+#include "PageCallClient.h"
 #include "ScreenShot.h"
 #include "TestProgramFolder.h"
 #include "WindowProbes.h"
@@ -301,6 +302,77 @@ TEST_F(MainWindowUse, BossKeySecondStartAndBossKeyAgain)
     EXPECT_TRUE(IsWindowVisible(main_));
     EXPECT_TRUE(IsWindowVisible(popups[0]));
     EXPECT_TRUE(TrayIconPresent(main_));
+}
+
+// The windows the process shows, top-level ones of every class.
+std::vector<HWND> ShownWindowsOf(DWORD processId)
+{
+    std::vector<HWND> windows;
+    for (HWND wnd = GetWindow(GetDesktopWindow(), GW_CHILD); IsWindow(wnd); wnd = GetWindow(wnd, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == processId && IsWindowVisible(wnd)) windows.push_back(wnd);
+    }
+    return windows;
+}
+
+// The page calls window.open(address, "lumora"): the engine opens a popup window of its own.
+bool OpenEnginePopup(const LumoraProcess& process, const std::wstring& address)
+{
+    std::string request = "{\"browser\":0,\"call\":\"window.open\",\"args\":[\"" +
+        std::string(address.begin(), address.end()) + "\",\"lumora\"]}";
+    PageCallClient client;
+    std::string reply;
+    return client.Connect(process.ProcessId()) && client.Call(request, reply) &&
+        reply.find("error") == std::string::npos;
+}
+
+// Issue 46: after window.open of the portal's page, of another site and of
+// about:blank, Alt+Q hid the main window, the notices and the tray icon, but
+// the engine's three popup windows stayed on screen. Every window goes, and
+// exactly what was shown comes back, as it was: a minimised popup minimised,
+// a popup hidden before stays hidden.
+TEST_F(MainWindowUse, BossKeyHidesTheEnginesPopupsAndBringsBackWhatItHid)
+{
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "the tray icon is there before the boss key";
+    HeldPageServer server;
+    ASSERT_TRUE(server.Start());
+    std::wstring otherSite = server.HeldAddress();
+    otherSite = otherSite.substr(0, otherSite.rfind(L'/')) + L"/elsewhere.html";
+    const std::wstring pages[] = { folder_->PageAddress(L"home.html"), otherSite, L"about:blank" };
+    for (const std::wstring& page : pages)
+        ASSERT_TRUE(OpenEnginePopup(*process_, page)) << std::string(page.begin(), page.end());
+    std::vector<HWND> popups;
+    ASSERT_TRUE(WaitUntil([&] {
+        popups = VisibleWindowsOf(process_->ProcessId(), L"LumoraCefBrowserWindow");
+        return popups.size() == 3;
+    })) << popups.size()
+        << " popup windows";
+    std::vector<HWND> notices = OpenNotices({ R"(["公告|消息",""])" });
+    ASSERT_EQ(notices.size(), 1u);
+    ShowWindow(popups[1], SW_MINIMIZE);
+    ShowWindow(popups[2], SW_HIDE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(popups[1]) && !IsWindowVisible(popups[2]); }));
+
+    SendMessageW(main_, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 'Q'));
+    EXPECT_TRUE(WaitUntil([&] { return ShownWindowsOf(process_->ProcessId()).empty(); }, 5000))
+        << ShownWindowsOf(process_->ProcessId()).size() << " windows still shown";
+    for (HWND popup : popups) EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_FALSE(IsWindowVisible(main_));
+    EXPECT_FALSE(IsWindowVisible(notices[0]));
+    EXPECT_FALSE(TrayIconPresent(main_));
+
+    SendMessageW(main_, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 'Q'));
+    EXPECT_TRUE(WaitUntil([&] {
+        return IsWindowVisible(main_) && IsWindowVisible(notices[0]) && IsWindowVisible(popups[0]) &&
+            IsWindowVisible(popups[1]);
+    })) << "what was shown comes back";
+    EXPECT_FALSE(IsIconic(popups[0]));
+    EXPECT_TRUE(IsIconic(popups[1])) << "minimised, as it was";
+    EXPECT_FALSE(IsWindowVisible(popups[2])) << "a popup hidden before stays hidden";
+    EXPECT_TRUE(TrayIconPresent(main_));
+    for (HWND popup : popups) PostMessageW(popup, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popups[0]) && !IsWindow(popups[1]) && !IsWindow(popups[2]); }));
 }
 
 // Issue 46: with 电视直播 selected, setFullscreen [true], showPlayerWindow [],
