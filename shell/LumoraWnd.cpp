@@ -602,6 +602,10 @@ void CLumoraWnd::ApplyColorScheme(WPARAM index)
     m_controls.main->SetBkColor(scheme->dwWindow);
     m_controls.caption->SetBkColor(scheme->dwCaption);
     m_controls.tabView->SetBorderColor(scheme->dwWindow);
+    // The corner a page leaves to the sizing grip is part of the frame.
+    for (CContainerConUI* view : m_views) {
+        if (view) view->SetGripColor(scheme->dwWindow);
+    }
     m_controls.status->SetBkColor(scheme->dwCaption);
 }
 

@@ -119,6 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeExitCase{ "an empty address, menu", { R"(["一|消息一",""])" }, 1, false },
                       NoticeExitCase{ "an empty text", { R"(["","http://127.0.0.1:1/notice"])" }, 0, false },
                       NoticeExitCase{ "one argument", { R"(["一|消息一"])" }, 0, true },
+                      // issue 46: invisible characters alone opened an empty popup
+                      NoticeExitCase{ "zero-width spaces", { R"(["\u200b|\u200b",""])" }, 0, false },
+                      NoticeExitCase{ "NUL characters", { R"(["\u0000|\u0000","http://127.0.0.1:1/n"])" }, 0, false },
                       NoticeExitCase{ "many",
                                       { R"(["一|消息一",""])", R"(["二|消息二","http://127.0.0.1:1/2"])",
                                         R"(["三","http://127.0.0.1:1/3"])", R"(["",""])" },
@@ -437,6 +440,34 @@ TEST_F(MainWindowUse, ThePlayingPageLeavesTheSizingCornerToTheWindow)
     }
     POINT onPage = { rc.right - 30, rc.bottom - 30 };
     EXPECT_NE(WindowFromPoint(onPage), main_) << "the page keeps the rest";
+    // Issue 46: the corner showed an 8x8 black square (the tab layout's black
+    // behind the page). It shows the window's frame colour, as the frame
+    // round it does, under every colour scheme; the page keeps the rest.
+    for (const auto& scheme :
+         { std::make_pair(WPARAM(3), DWORD(0xAE0000)), std::make_pair(WPARAM(1), DWORD(0x404040)) }) {
+        SendMessageW(main_, kColorSchemeMessage, scheme.first, 0);
+        std::unique_ptr<ScreenShot> shot;
+        int w = 0, h = 0;
+        auto cornerIsFrame = [&] {
+            for (int y = h - 10; y < h; ++y) {
+                for (int x = w - 10; x < w; ++x) {
+                    if (x == w - 2 && y < h - 1) continue; // the view's edge, as beside the page
+                    if (!Near(shot->Pixel(x, y), scheme.second)) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(WaitUntil([&] {
+            shot.reset(new ScreenShot(main_));
+            w = shot->Width();
+            h = shot->Height();
+            return cornerIsFrame() && shot->Pixel(w - 12, h - 12) == 0xFFFFFFu &&
+                shot->Pixel(w - 4, h - 12) == 0xFFFFFFu;
+        })) << "scheme "
+            << scheme.first << ": the corner shows " << std::hex << shot->Pixel(w - 6, h - 6) << ", beside it "
+            << shot->Pixel(w - 12, h - 12);
+        shot->Save(ShotPath(L"mainwnd_grip_corner" + std::to_wstring(scheme.first)));
+    }
     SendMessageW(main_, kSelectPageMessage, 0, kHomeOption);
 }
 
