@@ -529,7 +529,9 @@ void CLumoraWnd::AddTrayIcon()
 // The shell takes the icon away while the program ends: under Wine without a
 // window manager, hiding its stand-alone notification area takes the shell
 // two seconds, which the quit need not wait for. The shell still removes the
-// icon when the program is gone by then.
+// icon when the program is gone by then. The removal runs beside the engine's
+// shutdown (WaitForTrayIconGone comes after it), so the quit waits for the
+// longer of the two, not for both.
 void CLumoraWnd::DeleteTrayIconOnQuit()
 {
     if (!m_trayIconAdded) return;
@@ -540,8 +542,18 @@ void CLumoraWnd::DeleteTrayIconOnQuit()
         DeleteTrayIconThread(icon);
         return;
     }
-    WaitForSingleObject(thread, kTrayDeleteWaitMs);
-    CloseHandle(thread);
+    if (m_trayDeleteThread) CloseHandle(m_trayDeleteThread);
+    m_trayDeleteThread = thread;
+    m_trayDeleteStart = GetTickCount();
+}
+
+void CLumoraWnd::WaitForTrayIconGone()
+{
+    if (!m_trayDeleteThread) return;
+    DWORD waited = GetTickCount() - m_trayDeleteStart;
+    WaitForSingleObject(m_trayDeleteThread, waited < kTrayDeleteWaitMs ? kTrayDeleteWaitMs - waited : 0);
+    CloseHandle(m_trayDeleteThread);
+    m_trayDeleteThread = nullptr;
 }
 
 DWORD WINAPI CLumoraWnd::DeleteTrayIconThread(LPVOID parameter)
