@@ -203,8 +203,8 @@ bool NestingWithin(const std::string& text, int maxDepth)
             inString = true;
         } else if (c == '[' || c == '{') {
             if (++depth > maxDepth) return false;
-        } else if (c == ']' || c == '}') {
-            --depth;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth; // a closer without its opener counts nothing away
         }
     }
     return true;
