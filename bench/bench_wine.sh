@@ -1,7 +1,7 @@
 # Sourced by the benchmark scripts that run a program under Wine in the
 # benchmark's own prefix, on the display they find or on a private Xvfb.
 #   bench_wine_env BUILD_DIR   the Wine loader BUILD_DIR was configured for and the prefix
-#   bench_display              a private Xvfb when there is no display
+#   bench_display              a private Xvfb when there is no display (BENCH_XVFB_ARGS: more of its options)
 #   bench_prefix               creates the prefix on first use
 #   bench_on_exit COMMAND      runs COMMAND at exit, after the benchmark's own clean-up
 #   bench_winpath PATH         PATH as the Windows programs see it
@@ -44,7 +44,8 @@ bench_display() {
   [ -n "${DISPLAY:-}" ] && return 0
   local n=95
   while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n+1)); done
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp >/dev/null 2>&1 &
+  # shellcheck disable=SC2086 # BENCH_XVFB_ARGS: more options, word by word
+  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp ${BENCH_XVFB_ARGS:-} >/dev/null 2>&1 &
   BENCH_XVFB_PID=$!
   export DISPLAY=":$n"
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done

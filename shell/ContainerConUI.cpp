@@ -4,6 +4,7 @@
 #include <gdiplus.h>
 
 #include "GifAnimation.h"
+#include "PainterUI.h"
 #include "ViewsResource.h"
 
 CContainerConUI::CContainerConUI()
@@ -78,6 +79,13 @@ void CContainerConUI::SetGripCorner(int nSize)
     if (::IsWindow(m_hWndBrowser)) CutGripCorner();
 }
 
+void CContainerConUI::SetGripColor(DWORD dwColor)
+{
+    if (dwColor == m_dwGripColor) return;
+    m_dwGripColor = dwColor;
+    if (!::IsRectEmpty(&m_rcGripCut)) Invalidate();
+}
+
 // The browser leaves its side margin free on the left and on the right, where
 // the tab layout's border shows.
 void CContainerConUI::PlaceBrowserWindow(bool bRepaint)
@@ -135,8 +143,9 @@ void CContainerConUI::DoEvent(TEventRecUI& event)
     Invalidate();
 }
 
-// The corner the browser leaves to the sizing grip keeps what the layout around
-// the view painted there: the view's own black would show as a square in the page.
+// The corner the browser leaves to the sizing grip shows the grip's colour (the
+// owner's frame), else what the layout around the view painted there: the
+// view's own black would show as a square in the page.
 void CContainerConUI::DoPaint(HDC hDC, const RECT& rcPaint)
 {
     const int iSaved = ::SaveDC(hDC);
@@ -145,7 +154,18 @@ void CContainerConUI::DoPaint(HDC hDC, const RECT& rcPaint)
     RECT rcMeet;
     if (::IntersectRect(&rcMeet, &rcPaint, &m_rcItem)) PaintAnimationFrame(hDC);
     ::RestoreDC(hDC, iSaved);
+    PaintGripCorner(hDC, rcPaint);
     if (!m_bAttached) ArmAnimationTimer();
+}
+
+void CContainerConUI::PaintGripCorner(HDC hDC, const RECT& rcPaint) const
+{
+    if (m_dwGripColor == 0 || ::IsRectEmpty(&m_rcGripCut) || !::IsWindow(m_hWndBrowser) ||
+        !::IsWindowVisible(m_hWndBrowser))
+        return;
+    RECT rcFill;
+    if (!::IntersectRect(&rcFill, &rcPaint, &m_rcGripCut)) return;
+    CPainterUI::DrawColor(hDC, rcFill, m_dwGripColor);
 }
 
 void CContainerConUI::ExcludeGripCorner(HDC hDC) const

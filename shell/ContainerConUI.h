@@ -37,6 +37,9 @@ public:
     // has none: the browser window leaves that corner to its owner, so the
     // corner still sizes the window where the page reaches it.
     void SetGripCorner(int nSize);
+    // The colour the corner left to the owner shows (ARGB, the owner's frame);
+    // 0 leaves it to what the layout around the view paints.
+    void SetGripColor(DWORD dwColor);
 
     void SetPos(RECT rc) override;
     void SetVisible(bool bVisible = true) override;
@@ -48,6 +51,8 @@ private:
     void CutGripCorner();
     // Clips the grip corner out of the view's own painting.
     void ExcludeGripCorner(HDC hDC) const;
+    // Fills the grip corner with its colour, where one is set.
+    void PaintGripCorner(HDC hDC, const RECT& rcPaint) const;
     void PaintAnimationFrame(HDC hDC);
     void ArmAnimationTimer();
 
@@ -56,6 +61,7 @@ private:
     int m_nSideMargin;
     int m_nGripCorner;
     RECT m_rcGripCut; // the corner left to the owner, in its client coordinates; empty when none
+    DWORD m_dwGripColor = 0;
     std::unique_ptr<CGifAnimation> m_pAnimation;
     ULONG_PTR m_gdiplusToken;
     bool m_bAnimationLoaded;

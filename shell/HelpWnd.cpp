@@ -57,14 +57,48 @@ bool CHelpWnd::IsEmptyNotice(const std::wstring& text)
     return IsBlank(text.substr(0, bar)) && IsBlank(text.substr(bar + 1));
 }
 
-// Spaces of any script, tabs and line breaks draw nothing.
+namespace {
+
+// Characters that draw nothing outside the spaces and controls: zero-width and
+// joining marks, direction marks and embeddings, word joiners and invisible
+// operators, the byte order mark, the soft hyphen, fillers (Hangul, Khmer,
+// Mongolian), variation selectors, and (as surrogate pairs) tags and the
+// variation selectors supplement.
+bool IsInvisible(unsigned int c)
+{
+    static const struct
+    {
+        unsigned int first, last;
+    } kRanges[] = {
+        { 0x00AD, 0x00AD }, { 0x034F, 0x034F }, { 0x061C, 0x061C }, { 0x115F, 0x1160 },   { 0x17B4, 0x17B5 },
+        { 0x180B, 0x180F }, { 0x200B, 0x200F }, { 0x2028, 0x202F }, { 0x205F, 0x206F },   { 0x3164, 0x3164 },
+        { 0xFE00, 0xFE0F }, { 0xFEFF, 0xFEFF }, { 0xFFA0, 0xFFA0 }, { 0x1D173, 0x1D17A }, { 0xE0000, 0xE0FFF },
+    };
+    for (const auto& range : kRanges)
+        if (c >= range.first && c <= range.last) return true;
+    return false;
+}
+
+} // namespace
+
+// Spaces of any script, tabs, line breaks, other controls (NUL among them)
+// and characters that draw nothing (IsInvisible) say nothing.
 bool CHelpWnd::IsBlank(const std::wstring& text)
 {
     if (text.empty()) return true;
     std::vector<WORD> types(text.size());
     if (!::GetStringTypeW(CT_CTYPE1, text.c_str(), static_cast<int>(text.size()), types.data())) return false;
-    for (WORD type : types)
-        if (!(type & C1_SPACE)) return false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (types[i] & (C1_SPACE | C1_CNTRL)) continue;
+        unsigned int c = text[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            if (!IsInvisible(c)) return false;
+            ++i;
+            continue;
+        }
+        if (!IsInvisible(c)) return false;
+    }
     return true;
 }
 

@@ -91,10 +91,11 @@ void LoadSettings()
 // Destroyed one by one they cost time the user waits for (under Wine without
 // a window manager about two seconds for every window on the screen: the main
 // window, each notice); their objects are never freed here, so no late
-// message can reach one.
-void EndAfterQuit()
+// message can reach one. The tray icon's removal runs meanwhile.
+void EndAfterQuit(CLumoraWnd& mainWnd)
 {
     CefShutdown();
+    mainWnd.WaitForTrayIconGone();
     ExitProcess(0);
 }
 
@@ -145,7 +146,7 @@ bool RunMainWindow(CLumoraWnd& mainWnd)
     mainWnd.CenterWindow();
     mainWnd.Show(true, true);
     CefRunMessageLoop();
-    EndAfterQuit();
+    EndAfterQuit(mainWnd);
     return true;
 }
 

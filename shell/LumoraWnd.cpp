@@ -201,10 +201,12 @@ bool CLumoraWnd::HandlePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, L
         return true;
     }
     case kApplyTopMostMessage:
-        if (m_controls.opContainer && m_controls.opContainer->GetCount() > 0) {
-            COptionUI* first = static_cast<COptionUI*>(m_controls.opContainer->GetItemAt(0)->GetInterface(L"Option"));
-            if (first && first->IsSelected()) {
-                m_pageKeepsOnTop = GlobalSettings && GlobalSettings->topwentv;
+        // The settings changed: the page's rule (topwentv) is read again for
+        // the page the window really shows, whatever the tabs say.
+        if (COptionUI* shown = ShownPageOption()) {
+            bool keepsOnTop = KeepsOnTopWhileShown(shown);
+            if (keepsOnTop != m_pageKeepsOnTop) {
+                m_pageKeepsOnTop = keepsOnTop;
                 ApplyTopMost(0);
             }
         }
@@ -527,7 +529,9 @@ void CLumoraWnd::AddTrayIcon()
 // The shell takes the icon away while the program ends: under Wine without a
 // window manager, hiding its stand-alone notification area takes the shell
 // two seconds, which the quit need not wait for. The shell still removes the
-// icon when the program is gone by then.
+// icon when the program is gone by then. The removal runs beside the engine's
+// shutdown (WaitForTrayIconGone comes after it), so the quit waits for the
+// longer of the two, not for both.
 void CLumoraWnd::DeleteTrayIconOnQuit()
 {
     if (!m_trayIconAdded) return;
@@ -538,8 +542,18 @@ void CLumoraWnd::DeleteTrayIconOnQuit()
         DeleteTrayIconThread(icon);
         return;
     }
-    WaitForSingleObject(thread, kTrayDeleteWaitMs);
-    CloseHandle(thread);
+    if (m_trayDeleteThread) CloseHandle(m_trayDeleteThread);
+    m_trayDeleteThread = thread;
+    m_trayDeleteStart = GetTickCount();
+}
+
+void CLumoraWnd::WaitForTrayIconGone()
+{
+    if (!m_trayDeleteThread) return;
+    DWORD waited = GetTickCount() - m_trayDeleteStart;
+    WaitForSingleObject(m_trayDeleteThread, waited < kTrayDeleteWaitMs ? kTrayDeleteWaitMs - waited : 0);
+    CloseHandle(m_trayDeleteThread);
+    m_trayDeleteThread = nullptr;
 }
 
 DWORD WINAPI CLumoraWnd::DeleteTrayIconThread(LPVOID parameter)
@@ -600,6 +614,10 @@ void CLumoraWnd::ApplyColorScheme(WPARAM index)
     m_controls.main->SetBkColor(scheme->dwWindow);
     m_controls.caption->SetBkColor(scheme->dwCaption);
     m_controls.tabView->SetBorderColor(scheme->dwWindow);
+    // The corner a page leaves to the sizing grip is part of the frame.
+    for (CContainerConUI* view : m_views) {
+        if (view) view->SetGripColor(scheme->dwWindow);
+    }
     m_controls.status->SetBkColor(scheme->dwCaption);
 }
 
@@ -676,11 +694,28 @@ void CLumoraWnd::OnPageSelected(CControlUI* option)
         return;
     }
     UpdateBars();
-    CStringUI userData = option->GetUserData();
-    if (userData.IsEmpty()) return;
+    if (static_cast<COptionUI*>(option)->GetUserData().IsEmpty()) return;
     // The page's own stay-on-top rule adds to the user's pin, never ends it.
-    m_pageKeepsOnTop = _wtoi(userData.GetData()) == 1 && GlobalSettings && GlobalSettings->topwentv;
+    m_pageKeepsOnTop = KeepsOnTopWhileShown(static_cast<COptionUI*>(option));
     ApplyTopMost(0);
+}
+
+// The option of the page the tab layout shows.
+COptionUI* CLumoraWnd::ShownPageOption() const
+{
+    switch (m_controls.tabView ? m_controls.tabView->GetCurSel() : -1) {
+    case HomeView: return m_controls.home;
+    case TvView: return m_controls.tv;
+    case PlayingView: return m_controls.playing;
+    default: return nullptr;
+    }
+}
+
+// "Stay on top while watching TV": the page's option says whether it is the TV page (user data 1).
+bool CLumoraWnd::KeepsOnTopWhileShown(COptionUI* option) const
+{
+    CStringUI userData = option ? option->GetUserData() : CStringUI();
+    return !userData.IsEmpty() && _wtoi(userData.GetData()) == 1 && GlobalSettings && GlobalSettings->topwentv;
 }
 
 void CLumoraWnd::SelectPage(int view)

@@ -81,6 +81,9 @@ public:
     void OpenNoticeAddress(const std::wstring& address) override;
     // Starts "lumoraupd.exe" with "S"; returns 1.
     int RunUpdater();
+    // After a quit: waits for the tray icon's removal, started by the quit,
+    // until 200 ms after its start at most.
+    void WaitForTrayIconGone();
     // Shows or hides "caption" and "status" for the page, full-screen and mini states.
     void UpdateBars();
     // Selects the page option at this position of "opContainer"; false when there is none.
@@ -149,6 +152,8 @@ private:
     void SetStayOnTop(bool on, UINT extraFlags);
     void ApplyTopMost(UINT extraFlags);
     bool KeepsOnTop() const;
+    COptionUI* ShownPageOption() const;
+    bool KeepsOnTopWhileShown(COptionUI* option) const;
     void ShowPinButtons();
     void SaveWindowState();
     void ShowFrame(bool shown);
@@ -197,6 +202,8 @@ private:
     CWindowManagerUI m_manager;
     NOTIFYICONDATAW m_trayIcon = {};
     bool m_trayIconAdded = false;
+    HANDLE m_trayDeleteThread = nullptr; // the quit's removal of the icon
+    DWORD m_trayDeleteStart = 0;
     bool m_hotKeyRegistered = false;
     bool m_inApplicationWindowList = false;
     bool m_initialized = false;  // every named control was found

@@ -85,7 +85,10 @@ void COptionUI::Select(bool bSelected)
     Invalidate();
 }
 
-// An option without a parent has no siblings to deselect.
+// An option without a parent has no siblings to deselect. Hidden siblings are
+// deselected too (a bar hidden in full screen keeps its options): a group has
+// one selected option, and a sibling left selected unseen would ignore its
+// next click. Disabled siblings are left as they are.
 void COptionUI::DeselectGroupSiblings()
 {
     if (m_pParent == nullptr) return;
@@ -96,7 +99,7 @@ void COptionUI::DeselectGroupSiblings()
         if (pControl == this) continue;
         COptionUI* pOption = static_cast<COptionUI*>(pControl->GetInterface(L"Option"));
         if (pOption == nullptr || !pOption->IsGroup()) continue;
-        if (!pOption->IsVisible() || !pOption->IsEnabled()) continue;
+        if (!pOption->IsEnabled()) continue;
         pOption->Select(false);
     }
 }

@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
-# Runs the quit benchmark under Wine and prints its figures: the time from the main
-# menu's exit to the window and the process gone, for lumora.exe alone and with its
-# settings dialog open, beside the bare window program closed the same way. The
-# program folder is the benchmark's own (no updater in it, so none starts). Starts a
-# private Xvfb when there is no display. Not a test: nothing here passes or fails.
+# Runs the quit benchmark under Wine and prints its figures: the time from the user's
+# quit to the window and the process gone for lumora.exe (the main menu's exit command,
+# also with the settings dialog open; 退出 of the main menu and of the notification
+# area's menu, chosen with real input; the close button, clicked, with "quit on
+# close" set), beside the bare window program closed by WM_CLOSE. The program folder
+# is the benchmark's own (no updater in it, so none starts). Starts a private Xvfb
+# when there is no display; on a display of your own, leave the mouse and keyboard
+# alone while it runs. Not a test: nothing here passes or fails.
 #   bench/quit/run_quit_bench.sh [build folder, default build/out] [rounds, default 5]
 # Build it first: cmake --build build/out --target quit_bench lumora_skin_main
 set -euo pipefail

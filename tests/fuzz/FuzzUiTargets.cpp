@@ -14,6 +14,7 @@
 #include "FuzzDrivers.h"
 #include "FuzzRunner.h"
 #include "LumoraWnd.h"
+#include "PageChannel.h"
 #include "PageCommands.h"
 #include "PainterUI.h"
 #include "ProgramGlobals.h"
@@ -89,45 +90,29 @@ void RunTaggedText(const BYTE* data, size_t size)
     Fuzz::DrawTaggedText<CPainterUI, CStringUI>(manager, text);
 }
 
-// ---- page commands: ["name", [arguments...]] as a page's app.sendMessage gives them
-
-CefRefPtr<CefV8Value> ToScript(const Json::Value& value)
-{
-    switch (value.type()) {
-    case Json::booleanValue: return CefV8Value::CreateBool(value.asBool());
-    case Json::intValue:
-    case Json::uintValue:
-    case Json::realValue: return CefV8Value::CreateDouble(value.asDouble());
-    case Json::stringValue: return CefV8Value::CreateString(value.asString());
-    case Json::arrayValue: {
-        CefRefPtr<CefV8Value> array = CefV8Value::CreateArray((int)value.size());
-        for (Json::ArrayIndex i = 0; i < value.size(); ++i) array->SetValue((int)i, ToScript(value[i]));
-        return array;
-    }
-    default: return CefV8Value::CreateNull();
-    }
-}
+// ---- page commands: ["name", [arguments...]], the arguments of a page's
+// app.sendMessage, read as the engine's page channel reads a request from
+// outside (its size and nesting limits, JsonCpp under them) and converted as
+// the engine gives them to the native function, then the extension handler's
+// conversion to the message and the main window's dispatcher.
 
 void DoNothing(CLumoraWnd&) { }
 
 void RunPageCommand(const BYTE* data, size_t size)
 {
-    Json::CharReaderBuilder builder;
-    builder["stackLimit"] = 200;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+    std::string request = "{\"browser\":0,\"call\":\"app.sendMessage\",\"args\":";
+    request.append(reinterpret_cast<const char*>(data), size);
+    request += "}";
     Json::Value call;
-    std::string errors;
-    const char* begin = reinterpret_cast<const char*>(data);
-    try {
-        if (!reader->parse(begin, begin + size, &call, &errors)) return;
-    } catch (const std::exception&) {
-        return; // the harness's own reading of the input, not the program's
-    }
-    if (!call.isArray() || call.size() < 1) return;
-    std::string name = call[0].isString() ? call[0].asString() : std::string();
-    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(name);
-    if (call.size() > 1 && call[1].isArray())
-        ClientAppExtensionHandler::ConvertArrayToList(ToScript(call[1]), message->GetArgumentList());
+    std::string refusal;
+    if (!cef_stand_in::PageChannel::ReadRequest(request, call, refusal)) return;
+    CefV8ValueList arguments = cef_stand_in::PageChannel::Arguments(call["args"]);
+    // ClientAppExtensionHandler::SendPageMessage's checks, up to the page's origin.
+    if (arguments.empty() || arguments.size() > 2 || !arguments[0] || !arguments[0]->IsString()) return;
+    CefRefPtr<CefProcessMessage> message = CefProcessMessage::Create(arguments[0]->GetStringValue());
+    if (arguments.size() == 2 && arguments[1] && arguments[1]->IsArray() &&
+        !ClientAppExtensionHandler::ConvertArrayToList(arguments[1], message->GetArgumentList()))
+        return;
     // The real table with commands that touch no window: the dispatcher's checks decide.
     std::vector<ProcessMessageHandlerEntry> table(ProcessMessageHandlerTable,
                                                   ProcessMessageHandlerTable + kPageCommandCount);

@@ -366,14 +366,88 @@ def mutate_json(data, rng):
     for _ in range(rng.choice([1, 2, 4])):
         value = mutate_json_value(value, rng)
     text = json.dumps(value, ensure_ascii=rng.random() < 0.5)
-    # LUMORA_FUZZ_SHALLOW_JSON=1 leaves deep nesting out, for a long run of the other
-    # mutations while a known fault with deep nesting is open.
-    if rng.random() < 0.15 and not os.environ.get('LUMORA_FUZZ_SHALLOW_JSON'):
-        depth = rng.choice([100, 999, 1001, 20000])
-        pos = text.find('[')
-        if pos >= 0:
-            text = text[:pos + 1] + '[' * depth + ']' * depth + ',' + text[pos + 1:]
+    if rng.random() < 0.15:
+        return nest_json(text.encode('utf-8', 'surrogatepass'), rng)
     return text.encode('utf-8', 'surrogatepass')
+
+
+# The depths that matter to the JSON readers: the page channel's values (64) and
+# requests (100), JsonCpp's own stack limit (1000, where it throws), the 1,500 levels
+# of issue 46, and far past all of them (the thread's stack, were nothing counted).
+JSON_DEPTHS = [16, 17, 63, 64, 65, 99, 100, 101, 999, 1000, 1001, 1500, 5000, 20000, 100000]
+JSON_OPENERS = [('[', ']'), ('{"a":', '}'), ('{"url":', '}'), ('[0,', ']'), ('{"args":[', ']}'),
+                ('{"downloadlist":[', ']}')]
+
+
+def json_value_starts(data):
+    starts = []
+    i = 0
+    while i < len(data):
+        c = data[i:i + 1]
+        if c == b'"':
+            i += 1
+            while i < len(data) and data[i:i + 1] != b'"':
+                i += 2 if data[i:i + 1] == b'\\' else 1
+        elif c in (b'[', b':', b','):
+            j = i + 1
+            while data[j:j + 1] in (b' ', b'\n', b'\r', b'\t'):
+                j += 1
+            starts.append(j)
+        i += 1
+    return starts
+
+
+def nest_json(data, rng):
+    """Levels of JSON arrays and objects in place of a value of the text (or of all of it):
+    up to, at and far past the readers' limits, closed, left open, or closed by the wrong
+    brackets, so that the nesting reaches whatever reads the value there.
+    LUMORA_FUZZ_SHALLOW_JSON=1 leaves deep nesting out (a long run of the other mutations
+    while a known fault with deep nesting is open)."""
+    if os.environ.get('LUMORA_FUZZ_SHALLOW_JSON'):
+        return data
+    depth = rng.choice(JSON_DEPTHS)
+    kind = rng.random()
+    if kind < 0.6:
+        openers = [rng.choice(JSON_OPENERS)]
+    else:  # arrays and objects by turns
+        openers = rng.sample(JSON_OPENERS, 2)
+    opening = ''.join(openers[i % len(openers)][0] for i in range(depth))
+    closing = ''.join(openers[i % len(openers)][1] for i in reversed(range(depth)))
+    inner = json.dumps(json_extreme(rng, 3))
+    end = rng.random()
+    if end < 0.7:
+        bomb = opening + inner + closing
+    elif end < 0.85:
+        bomb = opening + inner  # never closed
+    else:
+        bomb = opening + inner + closing.translate(str.maketrans('[]{}', '{}[]'))  # the wrong brackets
+    bomb = bomb.encode()
+    # where a value starts: after "[", ":" or "," outside strings, or the whole text
+    starts = json_value_starts(data)
+    if not starts or rng.random() < 0.1:
+        return bomb
+    pos = rng.choice(starts)
+    if rng.random() < 0.5:  # beside the value there
+        return data[:pos] + bomb + b',' + data[pos:]
+    # in place of the value there, as far as a simple scan finds its end
+    stop = pos
+    level = 0
+    while stop < len(data):
+        c = data[stop:stop + 1]
+        if c in (b'[', b'{'):
+            level += 1
+        elif c in (b']', b'}'):
+            if level == 0:
+                break
+            level -= 1
+        elif c == b',' and level == 0:
+            break
+        elif c == b'"':
+            stop += 1
+            while stop < len(data) and data[stop:stop + 1] != b'"':
+                stop += 2 if data[stop:stop + 1] == b'\\' else 1
+        stop += 1
+    return data[:pos] + bomb + data[stop:]
 
 
 def mutate_ini(data, rng):
@@ -659,7 +733,8 @@ TARGETS = {
                         ['build:updater/update_skin.zip'], None),
     'updui-text': ('upd', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:updater/update_skin.zip'],
                    None),
-    'updater-list': ('upd', ['src:tests/fuzz/seeds/list/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, [], None),
+    'updater-list': ('upd', ['src:tests/fuzz/seeds/list/*'],
+                     {'json': 5, 'nest': 3, 'zzuf': 2, 'json+zzuf': 1, 'json+nest': 1}, [], None),
     'updater-manifest': ('upd', ['src:tests/fuzz/seeds/manifest/*'], {'ini': 6, 'zzuf': 3}, [], None),
     'updater-cfg': ('upd', ['gen:resume'], {'resume': 6, 'zzuf': 3, 'cut': 1}, [], None),
     'updater-record': ('upd', ['src:tests/fuzz/seeds/record/*'], {'ini': 6, 'zzuf': 3}, [], None),
@@ -668,7 +743,8 @@ TARGETS = {
     'ui-imagedesc': ('ui', ['src:tests/fuzz/seeds/imagedesc/*'], {'desc': 6, 'zzuf': 2, 'desc+zzuf': 1},
                      ['build:bin/skin/skin.sk'], None),
     'ui-text': ('ui', ['src:tests/fuzz/seeds/text/*'], {'text': 6, 'zzuf': 3}, ['build:bin/skin/skin.sk'], None),
-    'shell-pagecmd': ('ui', ['src:tests/fuzz/seeds/pagecmd/*'], {'json': 6, 'zzuf': 3, 'json+zzuf': 1}, [], None),
+    'shell-pagecmd': ('ui', ['src:tests/fuzz/seeds/pagecmd/*'],
+                      {'json': 5, 'nest': 3, 'zzuf': 2, 'json+zzuf': 1, 'json+nest': 1}, [], None),
 }
 
 MUTATORS = {
@@ -676,6 +752,7 @@ MUTATORS = {
     'text': mutate_text,
     'desc': mutate_description,
     'json': mutate_json,
+    'nest': nest_json,
     'ini': mutate_ini,
     'resume': mutate_resume,
     'cut': truncate,

@@ -34,12 +34,19 @@ std::string Utf8(const wchar_t* text)
     return out;
 }
 
+// JsonCpp throws past its nesting limit: such text, an argument or an
+// answer, is no JSON here.
 bool ParseJson(const std::string& text, Json::Value& value)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    try {
+        Json::CharReaderBuilder builder;
+        std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
+        std::string errors;
+        return reader->parse(text.data(), text.data() + text.size(), &value, &errors);
+    } catch (...) {
+        value = Json::Value();
+        return false;
+    }
 }
 
 Json::Value Argument(const std::string& text)

@@ -131,15 +131,42 @@ std::string BuildDownloadListText(const DownloadTaskMap& tasks, const CompletedD
 
 namespace {
 
+// A list is an object of arrays of objects: nesting deeper than this is
+// damage, refused before JsonCpp (which recurses once a level) reads it.
+const int kMaxListDepth = 16;
+
+bool NestingWithin(const std::string& text, int maxDepth)
+{
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth; // a closer without its opener counts nothing away
+        }
+    }
+    return true;
+}
+
 // JsonCpp throws where nesting passes its stack limit, and from accessors on
 // values of unexpected types: a damaged list must load nothing, never end
-// the updater.
+// the updater, whatever is thrown.
 bool ParseListRoot(const std::string& text, Json::Value& root)
 {
+    if (text.empty() || !NestingWithin(text, kMaxListDepth)) return false;
     try {
         Json::Reader reader;
-        return !text.empty() && reader.parse(text, root, true) && root.isObject();
-    } catch (const std::exception&) {
+        return reader.parse(text, root, true) && root.isObject();
+    } catch (...) {
         return false;
     }
 }

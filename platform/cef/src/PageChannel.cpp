@@ -16,6 +16,9 @@ namespace cef_stand_in {
 namespace {
 
 const DWORD kMaxRequestBytes = 1 << 20;
+// A request is an object whose arguments nest: deeper than the values a
+// page can be given (kMaxValueDepth) is never a call.
+const int kMaxRequestDepth = 100;
 const DWORD kReplyTimeoutMs = 5000;
 const DWORD kCallTimeoutMs = 30000;
 const int kMaxValueDepth = 64;
@@ -103,10 +106,7 @@ std::string CallAppFunction(CefRefPtr<RendererBrowser> browser, const std::strin
     CefRefPtr<CefV8Context> context =
         frame.isString() ? browser->SubFrameContext(Utf8ToWide(frame.asString())) : browser->Context();
     if (!context) return Error("the browser has no document");
-    CefV8ValueList arguments;
-    if (args.isArray()) {
-        for (const Json::Value& arg : args) arguments.push_back(FromJson(arg, 0));
-    }
+    CefV8ValueList arguments = PageChannel::Arguments(args);
     CefRefPtr<CefV8Value> retval;
     CefString exception;
     context->Enter();
@@ -186,16 +186,32 @@ std::string RunPageAction(CefRefPtr<RendererBrowser> browser, const std::string&
     return Error("unknown call: " + call);
 }
 
-} // namespace
-
-std::string PageChannel::Handle(const std::string& request)
+// The request's nesting, counted outside strings, before JsonCpp sees it:
+// JsonCpp throws past its own stack limit and recurses once a level.
+bool NestingWithin(const std::string& text, int maxDepth)
 {
-    Json::Value req;
-    Json::CharReaderBuilder reader;
-    std::string errors;
-    std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
-    if (!parser->parse(request.data(), request.data() + request.size(), &req, &errors) || !req.isObject())
-        return Error("the request is not a JSON object");
+    int depth = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > maxDepth) return false;
+        } else if ((c == ']' || c == '}') && depth > 0) {
+            --depth; // a closer without its opener counts nothing away
+        }
+    }
+    return true;
+}
+
+std::string HandleRequest(const Json::Value& req)
+{
     const Json::Value& browserId = req["browser"];
     const Json::Value& call = req["call"];
     if (!call.isString()) return Error("the request names no call");
@@ -209,6 +225,56 @@ std::string PageChannel::Handle(const std::string& request)
     if (!frame.isNull() && !frame.isString()) return Error("the frame address is not a string");
     if (name.compare(0, 4, "app.") == 0) return CallAppFunction(browser, name.substr(4), req["args"], frame);
     return RunPageAction(browser, name, req["args"]);
+}
+
+} // namespace
+
+bool PageChannel::ReadRequest(const std::string& text, Json::Value& request, std::string& refusal)
+{
+    request = Json::Value();
+    if (text.size() > kMaxRequestBytes) {
+        refusal = "the request is larger than 1 MiB";
+        return false;
+    }
+    if (!NestingWithin(text, kMaxRequestDepth)) {
+        refusal = "the request nests deeper than " + std::to_string(kMaxRequestDepth) + " levels";
+        return false;
+    }
+    try {
+        Json::CharReaderBuilder reader;
+        reader["stackLimit"] = kMaxRequestDepth + 1;
+        std::unique_ptr<Json::CharReader> parser(reader.newCharReader());
+        std::string errors;
+        if (parser->parse(text.data(), text.data() + text.size(), &request, &errors) && request.isObject()) return true;
+    } catch (...) { }
+    request = Json::Value();
+    refusal = "the request is not a JSON object";
+    return false;
+}
+
+CefV8ValueList PageChannel::Arguments(const Json::Value& args)
+{
+    CefV8ValueList arguments;
+    if (args.isArray()) {
+        for (const Json::Value& arg : args) arguments.push_back(FromJson(arg, 0));
+    }
+    return arguments;
+}
+
+// Any request from outside gets an answer: what cannot be read, and anything
+// thrown while it runs, is an error reply, never the end of the program.
+std::string PageChannel::Handle(const std::string& request)
+{
+    try {
+        Json::Value req;
+        std::string refusal;
+        if (!ReadRequest(request, req, refusal)) return Error(refusal);
+        return HandleRequest(req);
+    } catch (const std::exception& e) {
+        return Error(std::string("the request failed: ") + e.what());
+    } catch (...) {
+        return Error("the request failed");
+    }
 }
 
 bool PageChannel::Create()

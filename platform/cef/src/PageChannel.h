@@ -6,6 +6,12 @@
 
 #include <string>
 
+#include "cef_v8.h"
+
+namespace Json {
+class Value;
+}
+
 namespace cef_stand_in {
 
 class PageChannel
@@ -19,8 +25,15 @@ public:
     // Renderer thread.
     bool Create();
     void Destroy();
-    // Runs one request and returns the answer (both UTF-8 JSON).
+    // Runs one request and returns the answer (both UTF-8 JSON); whatever the
+    // request holds, an error answer when it cannot run, never an exception.
     static std::string Handle(const std::string& request);
+    // Reads a request as Handle does: false, with the reason, for text that is
+    // no JSON object, larger than 1 MiB or nested deeper than 100 levels;
+    // never throws.
+    static bool ReadRequest(const std::string& text, Json::Value& request, std::string& refusal);
+    // A request's "args" as the page's native functions are given them.
+    static CefV8ValueList Arguments(const Json::Value& args);
 
 private:
     static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

@@ -178,6 +178,42 @@ TEST_F(PageCallTest, ClientInfoAndVersionAnswerThePage)
     EXPECT_TRUE(CallPage(id_, "app.noSuchFunction")["exception"].isString());
 }
 
+// Requests from outside are refused with an error reply whatever their
+// nesting or size, and the page goes on answering (issue 46: 1,500 levels of
+// arrays ended the program with JsonCpp's "Exceeded stackLimit").
+TEST_F(PageCallTest, RequestsNestedOrLargePastTheLimitsGetAnErrorReply)
+{
+    const std::string head = "{\"browser\":" + std::to_string(id_) + ",\"call\":\"app.getClientVersion\",\"args\":";
+    auto repeat = [](const std::string& piece, size_t times) {
+        std::string out;
+        out.reserve(piece.size() * times);
+        for (size_t i = 0; i < times; ++i) out += piece;
+        return out;
+    };
+    struct Case
+    {
+        std::string what;
+        std::string request;
+    };
+    std::vector<Case> cases;
+    for (size_t depth : { size_t(1001), size_t(1500), size_t(100000), size_t(500000) }) {
+        cases.push_back({ std::to_string(depth) + " arrays", head + repeat("[", depth) + repeat("]", depth) + "}" });
+        cases.push_back({ std::to_string(depth) + " open arrays", head + repeat("[", depth) });
+        cases.push_back(
+            { std::to_string(depth) + " objects", head + repeat("{\"a\":", depth) + "1" + repeat("}", depth) + "}" });
+    }
+    cases.push_back({ "nesting before the call", repeat("[", 1500) + repeat("]", 1500) });
+    cases.push_back({ "a request of more than 1 MiB", head + "[\"" + std::string(1 << 20, 'x') + "\"]}" });
+    for (const Case& c : cases) {
+        std::string reply = CefStandInCallPage(c.request);
+        EXPECT_TRUE(Parse(reply).isMember("error")) << c.what << ": " << reply.substr(0, 200);
+    }
+    // Nesting within the limit is still a call.
+    std::string nested = head + repeat("[", 60) + repeat("]", 60) + "}";
+    EXPECT_EQ(Parse(CefStandInCallPage(nested))["result"].asString(), "2.0.0.1");
+    EXPECT_EQ(CallPage(id_, "app.getClientVersion")["result"].asString(), "2.0.0.1") << "the page still answers";
+}
+
 TEST_F(PageCallTest, DomCompleteFromAPageIsTheHandlersNotACommand)
 {
     ASSERT_TRUE(PumpUntil([&] { return handler_->domCompletes == 1; }));

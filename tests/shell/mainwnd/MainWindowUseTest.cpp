@@ -15,6 +15,7 @@
 #include "HeldPageServer.h"
 #include "LumoraProcess.h"
 #include "LumoraProgramSuite.h"
+#include "PageCallClient.h"
 #include "ScreenShot.h"
 #include "TestProgramFolder.h"
 #include "WindowProbes.h"
@@ -29,6 +30,8 @@ const LPARAM kPlayingOption = 3;
 const WPARAM kExitCommand = 105;
 const int kTvTabX = 1 + 12 + 150 + 28 + 54; // main.xml: the middle of each page tab
 const int kHomeTabX = kTvTabX + 108;
+const int kPlayingTabX = kHomeTabX + 108;
+const int kTabMiddleY = 29;
 const int kTabBottomY = 57;
 const DWORD kSelectedTab = 0x2E9BE6;
 const int kStatusHeight = 26;
@@ -116,12 +119,76 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeExitCase{ "an empty address, menu", { R"(["一|消息一",""])" }, 1, false },
                       NoticeExitCase{ "an empty text", { R"(["","http://127.0.0.1:1/notice"])" }, 0, false },
                       NoticeExitCase{ "one argument", { R"(["一|消息一"])" }, 0, true },
+                      // issue 46: invisible characters alone opened an empty popup
+                      NoticeExitCase{ "zero-width spaces", { R"(["\u200b|\u200b",""])" }, 0, false },
+                      NoticeExitCase{ "NUL characters", { R"(["\u0000|\u0000","http://127.0.0.1:1/n"])" }, 0, false },
                       NoticeExitCase{ "many",
                                       { R"(["一|消息一",""])", R"(["二|消息二","http://127.0.0.1:1/2"])",
                                         R"(["三","http://127.0.0.1:1/3"])", R"(["",""])" },
                                       3,
                                       false }),
     [](const ::testing::TestParamInfo<NoticeExitCase>& info) { return "Case" + std::to_string(info.index); });
+
+// Full screen is on once the page covers the monitor: the bar of the tabs is
+// laid out hidden by then.
+bool FullScreenShown(HWND main)
+{
+    RECT monitor = MonitorArea(main, false);
+    RECT now = WindowRect(main);
+    RECT view = {};
+    return EqualRect(&now, &monitor) && ShownBrowserRect(main, &view) && view.top == 0 && view.left == 0;
+}
+
+// Issue 46's sequence, each step seen done before the next: 电视直播 selected,
+// setFullscreen [true], showPlayerWindow [], setFullscreen [false].
+::testing::AssertionResult FullScreenPlayingSequence(const LumoraProcess& process, HWND main, const RECT& before)
+{
+    if (!process.SendPageMessage("setFullscreen", "[true]")) return ::testing::AssertionFailure() << "setFullscreen";
+    if (!WaitUntil([&] { return FullScreenShown(main); })) return ::testing::AssertionFailure() << "no full screen";
+    if (!process.SendPageMessage("showPlayerWindow", "[]")) return ::testing::AssertionFailure() << "showPlayerWindow";
+    if (!process.SendPageMessage("setFullscreen", "[false]")) return ::testing::AssertionFailure() << "setFullscreen";
+    if (!WaitUntil([&] {
+            RECT now = WindowRect(main);
+            return EqualRect(&now, &before) != FALSE;
+        }))
+        return ::testing::AssertionFailure() << "the window did not come back from full screen";
+    return ::testing::AssertionSuccess();
+}
+
+// "Stay on top while watching TV" (topwentv) follows the page shown. Issue 46's
+// sequence left 电视直播 marked selected over the playing page, and the setting's
+// apply (WM_USER+5, as the settings dialog sends it) read that mark and put the
+// window on top.
+TEST(MainWindowStayOnTopWhileWatchingTv, ReadsThePageShown)
+{
+    TestProgramFolder folder(L"mainwnd_use_topwentv", { L"home.html", L"tv.html", L"playing.html" });
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_TRUE(WritePrivateProfileStringW(L"setting", L"topwentv", L"1", folder.File(L"cfg.db").c_str()));
+    LumoraProcess process;
+    ASSERT_TRUE(process.Start(folder.Path()));
+    HWND main = process.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !process.Browsers().empty(); })) << "no page to send from";
+    const UINT kApplyTopMostMessage = WM_USER + 5;
+    const RECT rc = WindowRect(main);
+
+    SendMessageW(main, kSelectPageMessage, 0, kTvOption);
+    RECT view = {};
+    ASSERT_TRUE(WaitUntil([&] {
+        return TopMost(main) && ShownBrowserRect(main, &view) && view.bottom == rc.bottom - rc.top - 1 - kStatusHeight;
+    })) << "the TV page is shown and keeps the window on top";
+    ASSERT_TRUE(FullScreenPlayingSequence(process, main, rc));
+    ASSERT_TRUE(WaitUntil([&] { return !TopMost(main); })) << "back from full screen on the playing page, not on top";
+    SendMessageW(main, kApplyTopMostMessage, 0, 0);
+    EXPECT_FALSE(TopMost(main)) << "the playing page is shown, not the TV page";
+
+    SendMessageW(main, kSelectPageMessage, 0, kTvOption);
+    EXPECT_TRUE(WaitUntil([&] { return TopMost(main); })) << "the TV page keeps the window on top again";
+    SendMessageW(main, kApplyTopMostMessage, 0, 0);
+    EXPECT_TRUE(TopMost(main));
+    PostMessageW(main, WM_COMMAND, kExitCommand, 0);
+    EXPECT_EQ(process.WaitExit(20000), 0u);
+}
 
 // ---------------------------------------------------------------------------
 // One program run for the rest, in the tests' order.
@@ -240,6 +307,124 @@ TEST_F(MainWindowUse, BossKeySecondStartAndBossKeyAgain)
     EXPECT_TRUE(TrayIconPresent(main_));
 }
 
+// The windows the process shows, top-level ones of every class.
+std::vector<HWND> ShownWindowsOf(DWORD processId)
+{
+    std::vector<HWND> windows;
+    for (HWND wnd = GetWindow(GetDesktopWindow(), GW_CHILD); IsWindow(wnd); wnd = GetWindow(wnd, GW_HWNDNEXT)) {
+        DWORD owner = 0;
+        GetWindowThreadProcessId(wnd, &owner);
+        if (owner == processId && IsWindowVisible(wnd)) windows.push_back(wnd);
+    }
+    return windows;
+}
+
+// The page calls window.open(address, "lumora"): the engine opens a popup window of its own.
+bool OpenEnginePopup(const LumoraProcess& process, const std::wstring& address)
+{
+    std::string request = "{\"browser\":0,\"call\":\"window.open\",\"args\":[\"" +
+        std::string(address.begin(), address.end()) + "\",\"lumora\"]}";
+    PageCallClient client;
+    std::string reply;
+    return client.Connect(process.ProcessId()) && client.Call(request, reply) &&
+        reply.find("error") == std::string::npos;
+}
+
+// Issue 46: after window.open of the portal's page, of another site and of
+// about:blank, Alt+Q hid the main window, the notices and the tray icon, but
+// the engine's three popup windows stayed on screen. Every window goes, and
+// exactly what was shown comes back, as it was: a minimised popup minimised,
+// a popup hidden before stays hidden.
+TEST_F(MainWindowUse, BossKeyHidesTheEnginesPopupsAndBringsBackWhatItHid)
+{
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "the tray icon is there before the boss key";
+    HeldPageServer server;
+    ASSERT_TRUE(server.Start());
+    std::wstring otherSite = server.HeldAddress();
+    otherSite = otherSite.substr(0, otherSite.rfind(L'/')) + L"/elsewhere.html";
+    const std::wstring pages[] = { folder_->PageAddress(L"home.html"), otherSite, L"about:blank" };
+    for (const std::wstring& page : pages)
+        ASSERT_TRUE(OpenEnginePopup(*process_, page)) << std::string(page.begin(), page.end());
+    std::vector<HWND> popups;
+    ASSERT_TRUE(WaitUntil([&] {
+        popups = VisibleWindowsOf(process_->ProcessId(), L"LumoraCefBrowserWindow");
+        return popups.size() == 3;
+    })) << popups.size()
+        << " popup windows";
+    std::vector<HWND> notices = OpenNotices({ R"(["公告|消息",""])" });
+    ASSERT_EQ(notices.size(), 1u);
+    ShowWindow(popups[1], SW_MINIMIZE);
+    ShowWindow(popups[2], SW_HIDE);
+    ASSERT_TRUE(WaitUntil([&] { return IsIconic(popups[1]) && !IsWindowVisible(popups[2]); }));
+
+    SendMessageW(main_, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 'Q'));
+    EXPECT_TRUE(WaitUntil([&] { return ShownWindowsOf(process_->ProcessId()).empty(); }, 5000))
+        << ShownWindowsOf(process_->ProcessId()).size() << " windows still shown";
+    for (HWND popup : popups) EXPECT_FALSE(IsWindowVisible(popup));
+    EXPECT_FALSE(IsWindowVisible(main_));
+    EXPECT_FALSE(IsWindowVisible(notices[0]));
+    EXPECT_FALSE(TrayIconPresent(main_));
+
+    SendMessageW(main_, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 'Q'));
+    EXPECT_TRUE(WaitUntil([&] {
+        return IsWindowVisible(main_) && IsWindowVisible(notices[0]) && IsWindowVisible(popups[0]) &&
+            IsWindowVisible(popups[1]);
+    })) << "what was shown comes back";
+    EXPECT_FALSE(IsIconic(popups[0]));
+    EXPECT_TRUE(IsIconic(popups[1])) << "minimised, as it was";
+    EXPECT_FALSE(IsWindowVisible(popups[2])) << "a popup hidden before stays hidden";
+    EXPECT_TRUE(TrayIconPresent(main_));
+    for (HWND popup : popups) PostMessageW(popup, WM_CLOSE, 0, 0);
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popups[0]) && !IsWindow(popups[1]) && !IsWindow(popups[2]); }));
+}
+
+// Issue 46: with 电视直播 selected, setFullscreen [true], showPlayerWindow [],
+// setFullscreen [false] left 电视直播 and 正在播放 both drawn as selected over
+// the playing page, and a click on 电视直播 did nothing: the group cleared
+// only the siblings it could see, and full screen hides the bar of the tabs.
+TEST_F(MainWindowUse, FullScreenAndThePlayingPageLeaveOneSelectedTabThatMatchesThePage)
+{
+    SetWindowPos(main_, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    const RECT rc = WindowRect(main_);
+    const int height = rc.bottom - rc.top;
+    // The page shown is told by its browser window; the playing page alone reaches the bottom.
+    auto shownBrowser = [&](bool playing) -> HWND {
+        RECT view = {};
+        if (!ShownBrowserRect(main_, &view) || (view.bottom == height - 1) != playing) return nullptr;
+        for (HWND browser : BrowserWindows(main_)) {
+            RECT r = WindowRect(browser);
+            if (IsWindowVisible(browser) && !IsRectEmpty(&r)) return browser;
+        }
+        return nullptr;
+    };
+    auto onlyTab = [&](int tabX) {
+        ScreenShot shot(main_);
+        int selected = 0;
+        for (int x : { kTvTabX, kHomeTabX, kPlayingTabX }) selected += Near(shot.Pixel(x, kTabBottomY), kSelectedTab);
+        return selected == 1 && Near(shot.Pixel(tabX, kTabBottomY), kSelectedTab);
+    };
+    auto click = [&](int tabX) { ClickAt({ rc.left + tabX, rc.top + kTabMiddleY }); };
+    HWND home = nullptr, tv = nullptr, playing = nullptr;
+    SendMessageW(main_, kSelectPageMessage, 0, kHomeOption);
+    ASSERT_TRUE(WaitUntil([&] { return (home = shownBrowser(false)) != nullptr && onlyTab(kHomeTabX); }));
+    click(kTvTabX);
+    ASSERT_TRUE(WaitUntil([&] {
+        tv = shownBrowser(false);
+        return tv && tv != home && onlyTab(kTvTabX);
+    })) << "a click selects 电视直播 and shows its page";
+
+    ASSERT_TRUE(FullScreenPlayingSequence(*process_, main_, rc));
+    EXPECT_TRUE(WaitUntil([&] { return (playing = shownBrowser(true)) != nullptr && onlyTab(kPlayingTabX); }))
+        << "正在播放 alone is selected, over the playing page";
+
+    click(kTvTabX);
+    EXPECT_TRUE(WaitUntil([&] { return shownBrowser(false) == tv && onlyTab(kTvTabX); }))
+        << "a click on 电视直播 shows its page";
+    click(kHomeTabX);
+    EXPECT_TRUE(WaitUntil([&] { return shownBrowser(false) == home && onlyTab(kHomeTabX); }));
+    SetWindowPos(main_, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+}
+
 // The playing page has no status bar: its page reaches the bottom-right
 // corner, which must still size the window.
 TEST_F(MainWindowUse, ThePlayingPageLeavesTheSizingCornerToTheWindow)
@@ -255,6 +440,34 @@ TEST_F(MainWindowUse, ThePlayingPageLeavesTheSizingCornerToTheWindow)
     }
     POINT onPage = { rc.right - 30, rc.bottom - 30 };
     EXPECT_NE(WindowFromPoint(onPage), main_) << "the page keeps the rest";
+    // Issue 46: the corner showed an 8x8 black square (the tab layout's black
+    // behind the page). It shows the window's frame colour, as the frame
+    // round it does, under every colour scheme; the page keeps the rest.
+    for (const auto& scheme :
+         { std::make_pair(WPARAM(3), DWORD(0xAE0000)), std::make_pair(WPARAM(1), DWORD(0x404040)) }) {
+        SendMessageW(main_, kColorSchemeMessage, scheme.first, 0);
+        std::unique_ptr<ScreenShot> shot;
+        int w = 0, h = 0;
+        auto cornerIsFrame = [&] {
+            for (int y = h - 10; y < h; ++y) {
+                for (int x = w - 10; x < w; ++x) {
+                    if (x == w - 2 && y < h - 1) continue; // the view's edge, as beside the page
+                    if (!Near(shot->Pixel(x, y), scheme.second)) return false;
+                }
+            }
+            return true;
+        };
+        EXPECT_TRUE(WaitUntil([&] {
+            shot.reset(new ScreenShot(main_));
+            w = shot->Width();
+            h = shot->Height();
+            return cornerIsFrame() && shot->Pixel(w - 12, h - 12) == 0xFFFFFFu &&
+                shot->Pixel(w - 4, h - 12) == 0xFFFFFFu;
+        })) << "scheme "
+            << scheme.first << ": the corner shows " << std::hex << shot->Pixel(w - 6, h - 6) << ", beside it "
+            << shot->Pixel(w - 12, h - 12);
+        shot->Save(ShotPath(L"mainwnd_grip_corner" + std::to_wstring(scheme.first)));
+    }
     SendMessageW(main_, kSelectPageMessage, 0, kHomeOption);
 }
 

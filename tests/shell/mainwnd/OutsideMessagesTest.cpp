@@ -19,6 +19,7 @@
 #include "LumoraResource.h"
 #include "LumoraProcess.h"
 #include "LumoraProgramSuite.h"
+#include "PageCallClient.h"
 #include "ScreenShot.h"
 #include "WindowProbes.h"
 #include "cef_stand_in.h"
@@ -167,6 +168,33 @@ TEST_F(OutsideMessages, MegabytesOfCopyDataToThePageChannelLeaveTheEngineWorking
         EXPECT_TRUE(process_->Running());
     }
     EXPECT_EQ(PageChannelOf(process_->ProcessId()), channel) << "the same renderer still runs";
+}
+
+// Issue 46: 3 KB to the page channel, a call whose arguments are 1,500
+// arrays deep, ended lumora.exe ("Exceeded stackLimit in readValue()"). The
+// sender gets an error reply and the program goes on; so for deeper nesting,
+// objects and nesting left open.
+TEST_F(OutsideMessages, ADeeplyNestedPageCallGetsAnErrorReplyAndTheProgramRuns)
+{
+    const std::string head = "{\"browser\":0,\"call\":\"app.getClientVersion\",\"args\":";
+    std::string objects;
+    for (int i = 0; i < 20000; ++i) objects += "{\"a\":";
+    const std::string requests[] = {
+        head + std::string(1500, '[') + std::string(1500, ']') + "}",
+        head + std::string(200000, '[') + std::string(200000, ']') + "}",
+        head + std::string(200000, '['),
+        head + objects + "1" + std::string(20000, '}') + "}",
+    };
+    for (const std::string& request : requests) {
+        PageCallClient client;
+        ASSERT_TRUE(client.Connect(process_->ProcessId())) << "no page channel";
+        std::string reply;
+        EXPECT_TRUE(client.Call(request, reply)) << "no answer to " << request.size() << " bytes";
+        EXPECT_NE(reply.find("\"error\""), std::string::npos) << request.size() << " bytes: " << reply;
+        ASSERT_TRUE(process_->Running()) << "lumora.exe ended with " << std::hex << process_->WaitExit(0);
+    }
+    EXPECT_FALSE(process_->Browsers().empty()) << "the renderer answers no more";
+    EXPECT_TRUE(PageCallsWork(*process_, main_));
 }
 
 // ---------------------------------------------------------------------------

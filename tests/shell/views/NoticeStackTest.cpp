@@ -171,6 +171,38 @@ TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
     EXPECT_EQ(3u, stack.Count());
 }
 
+// Issue 46: "\u200b|\u200b" and "\u0000|\u0000" opened an empty popup. Characters
+// that draw nothing (zero-width and joining marks, direction marks, controls,
+// fillers, variation selectors, tags) say nothing either.
+TEST_F(NoticeStackTest, ANoticeOfInvisibleCharactersOpensNothing)
+{
+    CNoticeStack stack(&m_target);
+    const std::wstring texts[] = {
+        L"\u200b|\u200b",
+        std::wstring(L"\0|\0", 3),
+        std::wstring(L"\0", 1),
+        L"\u200b\u200c\u200d\u2060\ufeff|\u00ad",
+        L"\u200e\u200f\u202a\u202e\u2066\u2069|\u061c",
+        L"\x01\x1f\x7f|\x85\x9f",
+        L"\u3164\uffa0\u115f\u1160|\u180e",
+        L"\ufe0f\ufe00|\u034f",
+        L"\U000E0041\U000E007F|\U000E0100", // tags and a variation selector, as surrogate pairs
+        L"\u200b \u3000\u200b|\t\u200b",
+    };
+    for (const std::wstring& text : texts) {
+        stack.Show(text, Address(1));
+        stack.Show(text, L"");
+    }
+    PumpMessages(1);
+    EXPECT_TRUE(ShownPopups().empty());
+    EXPECT_EQ(0u, stack.Count());
+    // A visible character beside them is a notice.
+    stack.Show(L"\u200bA\u200b|\u200b", L"");
+    stack.Show(std::wstring(L"\0|x", 3), L"");
+    stack.Show(L"|\u200b\u4e00", L"");
+    EXPECT_EQ(3u, stack.Count());
+}
+
 // The work area of this display is 800 pixels high: four popups fill the
 // column above the corner, the fifth starts the next one to its left.
 TEST_F(NoticeStackTest, PopupsStayInsideTheWorkAreaWithoutCoveringEachOther)

@@ -5,6 +5,7 @@
 #include "ButtonUI.h"
 #include "ControlStateUI.h"
 #include "DibCanvas.h"
+#include "HorizontalLayoutUI.h"
 #include "LabelUI.h"
 #include "OptionUI.h"
 #include "TextUI.h"
@@ -280,6 +281,42 @@ TEST_F(ControlsTest, GroupedOptionsNotifyOnceAndStaySelected)
     Click(b); // already selected: stays, says nothing
     EXPECT_TRUE(b->IsSelected());
     EXPECT_EQ(1u, m_recorder.records.size());
+}
+
+// Issue 46: the main window's page tabs live in its caption, which full screen
+// hides. An option selected meanwhile left its hidden sibling selected, and a
+// click on that sibling once the bar was back did nothing.
+TEST_F(ControlsTest, GroupedOptionsInAHiddenContainerStillDeselectEachOther)
+{
+    CHorizontalLayoutUI* bar = new CHorizontalLayoutUI;
+    m_root->Add(bar);
+    bar->SetPos(RECT{ 10, 0, 110, 20 });
+    COptionUI* options[3];
+    for (int i = 0; i < 3; ++i) {
+        options[i] = new COptionUI;
+        bar->Add(options[i]);
+        options[i]->SetAttribute(L"group", L"true");
+    }
+    options[0]->Select(true);
+    bar->SetVisible(false);
+    ASSERT_FALSE(options[0]->IsVisible());
+    options[2]->Select(true);
+    bar->SetVisible(true);
+    EXPECT_FALSE(options[0]->IsSelected());
+    EXPECT_TRUE(options[2]->IsSelected());
+    EXPECT_EQ(0u, options[0]->GetButtonState() & UISTATE_SELECTED);
+
+    // An option hidden on its own is deselected too: one option of the group is selected.
+    options[1]->SetVisible(false);
+    options[1]->Select(true);
+    EXPECT_FALSE(options[2]->IsSelected());
+    options[1]->SetVisible(true);
+    bar->SetPos(RECT{ 10, 0, 110, 20 });
+    m_recorder.records.clear();
+    Click(options[0]);
+    EXPECT_TRUE(options[0]->IsSelected()) << "the option takes a click again";
+    EXPECT_FALSE(options[1]->IsSelected());
+    EXPECT_EQ(1, m_recorder.Count(NotifySelectChanged, options[0]));
 }
 
 TEST_F(ControlsTest, UngroupedOptionToggles)
