@@ -32,3 +32,12 @@ configure_file(${CMAKE_CURRENT_LIST_DIR}/LumoraVersion.h.in ${LUMORA_GENERATED_D
 configure_file(${CMAKE_CURRENT_LIST_DIR}/LumoraVersionInfo.rc.in ${LUMORA_GENERATED_DIR}/LumoraVersionInfo.rc @ONLY)
 # Sources and resource scripts alike find both through this folder.
 include_directories(${LUMORA_GENERATED_DIR})
+
+# The build does not follow a resource script's #include lines (windres makes
+# no dependency file), so a script that takes the version from the files above
+# names them: after a version change its resource is made again, never left
+# with the version before.
+function(lumora_resource_takes_version)
+  set_property(SOURCE ${ARGN} APPEND PROPERTY OBJECT_DEPENDS
+               ${LUMORA_GENERATED_DIR}/LumoraVersionInfo.rc ${LUMORA_GENERATED_DIR}/LumoraVersion.h)
+endfunction()

@@ -27,6 +27,7 @@ if(LUMORA_PORTAL_ADDRESSES)
 endif()
 # Resources only count in the executable itself (a static library drops them).
 file(GLOB LUMORA_SHELL_RESOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
+lumora_resource_takes_version(${LUMORA_SHELL_RESOURCES})
 add_executable(lumora WIN32 LumoraMain.cpp ${LUMORA_SHELL_RESOURCES})
 target_link_libraries(lumora PRIVATE lumora_shell)
 target_link_options(lumora PRIVATE -municode)

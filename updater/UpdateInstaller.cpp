@@ -450,6 +450,10 @@ void CUpdateInstaller::StartSetup(const std::wstring& setupPath, const std::wstr
     CloseMainProgram(m_installFolder);
     CPendingInstall(m_pendingPath).MarkSetupRunning();
     m_dialog.SetSetupFileNameForCleanup(setupPath);
+    // The setup starts the main program whenever it ends, done or failed,
+    // and may tell us so only late (its report waits for this wizard): from
+    // here on, the program's own check waits for this run instead of ending.
+    MarkUpdaterRunFinishing();
     HANDLE process = OpenWatched(setupPath, commandLine);
     m_held.clear();
     if (process) m_dialog.RunOnDialog([this, process]() { m_dialog.WatchSetup(process); });

@@ -36,7 +36,6 @@ private:
 };
 
 // Marks this run as one that has only its own clean-up left: called before
-// the run gives the main program back (starts it, or hears from the setup that
-// it is about to). The mark lives until the process ends, after the mutex is
+// the run gives the main program back, or starts a setup that will. The mark lives until the process ends, after the mutex is
 // gone, so a run that meets the mutex always sees it.
 void MarkUpdaterRunFinishing();
