@@ -373,7 +373,7 @@ def mutate_json(data, rng):
 
 # The depths that matter to the JSON readers: the page channel's values (64) and
 # requests (100), JsonCpp's own stack limit (1000, where it throws), the 1,500 levels
-# of issue 46, and far past all of them (the thread's stack, were nothing counted).
+# of a 3 KB request that once ended lumora.exe, and far past all of them (the thread's stack, were nothing counted).
 JSON_DEPTHS = [16, 17, 63, 64, 65, 99, 100, 101, 999, 1000, 1001, 1500, 5000, 20000, 100000]
 JSON_OPENERS = [('[', ']'), ('{"a":', '}'), ('{"url":', '}'), ('[0,', ']'), ('{"args":[', ']}'),
                 ('{"downloadlist":[', ']}')]

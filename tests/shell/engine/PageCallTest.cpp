@@ -179,7 +179,7 @@ TEST_F(PageCallTest, ClientInfoAndVersionAnswerThePage)
 }
 
 // Requests from outside are refused with an error reply whatever their
-// nesting or size, and the page goes on answering (issue 46: 1,500 levels of
+// nesting or size, and the page goes on answering (1,500 levels of
 // arrays ended the program with JsonCpp's "Exceeded stackLimit").
 TEST_F(PageCallTest, RequestsNestedOrLargePastTheLimitsGetAnErrorReply)
 {

@@ -119,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NoticeExitCase{ "an empty address, menu", { R"(["一|消息一",""])" }, 1, false },
                       NoticeExitCase{ "an empty text", { R"(["","http://127.0.0.1:1/notice"])" }, 0, false },
                       NoticeExitCase{ "one argument", { R"(["一|消息一"])" }, 0, true },
-                      // issue 46: invisible characters alone opened an empty popup
+                      // invisible characters alone opened an empty popup
                       NoticeExitCase{ "zero-width spaces", { R"(["\u200b|\u200b",""])" }, 0, false },
                       NoticeExitCase{ "NUL characters", { R"(["\u0000|\u0000","http://127.0.0.1:1/n"])" }, 0, false },
                       NoticeExitCase{ "many",
@@ -139,7 +139,7 @@ bool FullScreenShown(HWND main)
     return EqualRect(&now, &monitor) && ShownBrowserRect(main, &view) && view.top == 0 && view.left == 0;
 }
 
-// Issue 46's sequence, each step seen done before the next: 电视直播 selected,
+// The sequence that broke the tabs, each step seen done before the next: 电视直播 selected,
 // setFullscreen [true], showPlayerWindow [], setFullscreen [false].
 ::testing::AssertionResult FullScreenPlayingSequence(const LumoraProcess& process, HWND main, const RECT& before)
 {
@@ -155,7 +155,7 @@ bool FullScreenShown(HWND main)
     return ::testing::AssertionSuccess();
 }
 
-// "Stay on top while watching TV" (topwentv) follows the page shown. Issue 46's
+// "Stay on top while watching TV" (topwentv) follows the page shown. The full screen
 // sequence left 电视直播 marked selected over the playing page, and the setting's
 // apply (WM_USER+5, as the settings dialog sends it) read that mark and put the
 // window on top.
@@ -330,7 +330,7 @@ bool OpenEnginePopup(const LumoraProcess& process, const std::wstring& address)
         reply.find("error") == std::string::npos;
 }
 
-// Issue 46: after window.open of the portal's page, of another site and of
+// After window.open of the portal's page, of another site and of
 // about:blank, Alt+Q hid the main window, the notices and the tray icon, but
 // the engine's three popup windows stayed on screen. Every window goes, and
 // exactly what was shown comes back, as it was: a minimised popup minimised,
@@ -378,7 +378,7 @@ TEST_F(MainWindowUse, BossKeyHidesTheEnginesPopupsAndBringsBackWhatItHid)
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(popups[0]) && !IsWindow(popups[1]) && !IsWindow(popups[2]); }));
 }
 
-// Issue 46: with 电视直播 selected, setFullscreen [true], showPlayerWindow [],
+// With 电视直播 selected, setFullscreen [true], showPlayerWindow [],
 // setFullscreen [false] left 电视直播 and 正在播放 both drawn as selected over
 // the playing page, and a click on 电视直播 did nothing: the group cleared
 // only the siblings it could see, and full screen hides the bar of the tabs.
@@ -440,7 +440,7 @@ TEST_F(MainWindowUse, ThePlayingPageLeavesTheSizingCornerToTheWindow)
     }
     POINT onPage = { rc.right - 30, rc.bottom - 30 };
     EXPECT_NE(WindowFromPoint(onPage), main_) << "the page keeps the rest";
-    // Issue 46: the corner showed an 8x8 black square (the tab layout's black
+    // The corner showed an 8x8 black square (the tab layout's black
     // behind the page). It shows the window's frame colour, as the frame
     // round it does, under every colour scheme; the page keeps the rest.
     for (const auto& scheme :

@@ -170,7 +170,7 @@ TEST_F(OutsideMessages, MegabytesOfCopyDataToThePageChannelLeaveTheEngineWorking
     EXPECT_EQ(PageChannelOf(process_->ProcessId()), channel) << "the same renderer still runs";
 }
 
-// Issue 46: 3 KB to the page channel, a call whose arguments are 1,500
+// 3 KB to the page channel, a call whose arguments are 1,500
 // arrays deep, ended lumora.exe ("Exceeded stackLimit in readValue()"). The
 // sender gets an error reply and the program goes on; so for deeper nesting,
 // objects and nesting left open.

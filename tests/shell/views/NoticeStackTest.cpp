@@ -171,7 +171,7 @@ TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
     EXPECT_EQ(3u, stack.Count());
 }
 
-// Issue 46: "\u200b|\u200b" and "\u0000|\u0000" opened an empty popup. Characters
+// "\u200b|\u200b" and "\u0000|\u0000" opened an empty popup. Characters
 // that draw nothing (zero-width and joining marks, direction marks, controls,
 // fillers, variation selectors, tags) say nothing either.
 TEST_F(NoticeStackTest, ANoticeOfInvisibleCharactersOpensNothing)

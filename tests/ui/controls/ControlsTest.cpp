@@ -283,7 +283,7 @@ TEST_F(ControlsTest, GroupedOptionsNotifyOnceAndStaySelected)
     EXPECT_EQ(1u, m_recorder.records.size());
 }
 
-// Issue 46: the main window's page tabs live in its caption, which full screen
+// The main window's page tabs live in its caption, which full screen
 // hides. An option selected meanwhile left its hidden sibling selected, and a
 // click on that sibling once the bar was back did nothing.
 TEST_F(ControlsTest, GroupedOptionsInAHiddenContainerStillDeselectEachOther)
