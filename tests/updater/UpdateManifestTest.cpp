@@ -585,7 +585,9 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     EXPECT_EQ(mainBytes, ReadWholeFile(m_folder + "lumora.exe"));
     EXPECT_EQ("uninstaller", ReadWholeFile(m_folder + "uninst.exe"));
     EXPECT_EQ("the user's", ReadWholeFile(other + "letter.doc"));
-    EXPECT_FALSE(PathExists(cache + "own.bin")); // our own stale download goes
+    // Under a name no verified manifest of this run gives: nothing proves the
+    // updater made it, so it stays.
+    EXPECT_TRUE(PathExists(cache + "own.bin"));
 }
 
 // A task of the list for the very address and name the manifest gives, but
@@ -679,10 +681,11 @@ TEST_F(UpdateManifestTest, KeptDownloadCountsOnlyWithTheManifestsNameAndBytes)
         const char* what;
         std::string listName, bytes;
         bool kept;
+        bool fileStays; // only a file under the manifest's name is the updater's to delete
     } cases[] = {
-        { "the manifest's bytes", "f.dll", "right bytes", true },
-        { "other bytes", "f.dll", "wrong bytes", false },
-        { "named by the server", "lumora.exe", "right bytes", false },
+        { "the manifest's bytes", "f.dll", "right bytes", true, true },
+        { "other bytes", "f.dll", "wrong bytes", false, false },
+        { "named by the server", "lumora.exe", "right bytes", false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -696,7 +699,7 @@ TEST_F(UpdateManifestTest, KeptDownloadCountsOnlyWithTheManifestsNameAndBytes)
         m_dialog.manager.MoveToFinished(record);
         EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
         EXPECT_EQ(c.kept ? std::vector<std::string>() : std::vector<std::string>{ url }, QueuedUrls());
-        EXPECT_EQ(c.kept, PathExists(cache + c.listName));
+        EXPECT_EQ(c.fileStays, PathExists(cache + c.listName));
         DeleteFileA((cache + c.listName).c_str());
     }
 }
@@ -785,24 +788,42 @@ TEST_F(UpdateManifestTest, EntryCountsUpToTheBoundAreReadAndBeyondItRefused)
     }
 }
 
-TEST_F(UpdateManifestTest, StaleTaskIsRemovedWithItsFiles)
+// A task of an address the manifest no longer names goes; its files go with
+// it only under a name the manifest gives a download (as an earlier package
+// of the same name left them), never under another.
+TEST_F(UpdateManifestTest, StaleTaskIsRemovedWithItsFilesOnlyUnderAManifestName)
 {
     CreateDirectoryA((m_folder + "cache").c_str(), nullptr);
     const std::string cache = m_folder + "cache\\";
-    WriteWholeFile(cache + "old.bin_Tmp", "partial");
-    WriteWholeFile(cache + "old.bin.Cfg", "records");
-    DownloadRequest stale;
-    stale.downloadPath = cache;
-    stale.url = "http://127.0.0.1/lumo/2014/old.bin";
-    stale.fileName = "old.bin";
-    m_dialog.manager.AddFileDownload(stale);
-    WriteManifest("[SETUP]\r\nVERSION=1.0\r\n");
+    const struct
+    {
+        const char* what;
+        std::string manifest;
+        bool filesGo;
+    } cases[] = {
+        { "a name the manifest gives",
+          "[FILE]\r\nNUMBER=1\r\nNAME1=old.bin\r\nVERSION1=1.0\r\n" + Digest("1") + "[SETUP]\r\nVERSION=1.0\r\n",
+          true },
+        { "a name it does not give", "[SETUP]\r\nVERSION=1.0\r\n", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialog.manager.ClearAllDownloads();
+        WriteWholeFile(cache + "old.bin_Tmp", "partial");
+        WriteWholeFile(cache + "old.bin.Cfg", "records");
+        DownloadRequest stale;
+        stale.downloadPath = cache;
+        stale.url = "http://127.0.0.1/lumo/2014/old.bin";
+        stale.fileName = "old.bin";
+        m_dialog.manager.AddFileDownload(stale);
+        WriteManifest(c.manifest);
 
-    EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+        EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
 
-    EXPECT_TRUE(QueuedUrls().empty());
-    EXPECT_FALSE(PathExists(cache + "old.bin_Tmp"));
-    EXPECT_FALSE(PathExists(cache + "old.bin.Cfg"));
+        EXPECT_TRUE(QueuedUrls().empty());
+        EXPECT_NE(c.filesGo, PathExists(cache + "old.bin_Tmp"));
+        EXPECT_NE(c.filesGo, PathExists(cache + "old.bin.Cfg"));
+    }
 }
 
 TEST_F(UpdateManifestTest, ExistingDownloadsAreComparedByNumber)
