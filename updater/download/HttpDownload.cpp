@@ -15,6 +15,8 @@
 
 namespace {
 const DWORD kConnectTimeoutMs = 20000;
+const DWORD kRecordEveryBytes = 1 << 20;
+const ULONGLONG kRecordEveryMs = 1000;
 const DWORD kReceiveTimeoutMs = 60000;
 
 bool FileExists(const std::string& path)
@@ -219,6 +221,8 @@ bool CHttpDownload::WaitForSegments()
 {
     bool failed = false;
     int retries = 0;
+    int stallRetries = 0;
+    stalledOut = false;
     for (;;) {
         std::vector<HANDLE> handles;
         std::vector<DownloadSegment*> owners;
@@ -247,7 +251,12 @@ bool CHttpDownload::WaitForSegments()
         bool finished = segment->stopped || segment->completed ||
             (segment->end != 0 && segment->start + segment->received >= segment->end);
         if (finished) continue;
-        if (segment->refused || ++retries > kMaxRetries) {
+        // A range that made no progress for a step's deadline is tried once
+        // more, from where its bytes end; a server that stalls again will not
+        // finish it, and the user is told.
+        const bool stalled = segment->error == ERROR_INTERNET_TIMEOUT;
+        if (segment->refused || ++retries > kMaxRetries || (stalled && ++stallRetries > kMaxStallRetries)) {
+            stalledOut = stalledOut || stalled;
             failed = true;
             continue;
         }
@@ -296,6 +305,14 @@ void CHttpDownload::DiscardPartialFile()
     DeleteFileA(cfgFile.c_str());
     DeleteFileA((folder + fileName + "_Tmp").c_str());
     percent = 0;
+}
+
+// Every byte counted as received was written: the record may claim them
+// all. One that cannot be written leaves nothing to resume from.
+void CHttpDownload::KeepForResume()
+{
+    if (ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::received)) != 0)
+        DiscardPartialFile();
 }
 
 void CHttpDownload::FinishTransfer(bool failed)
@@ -352,7 +369,14 @@ void CHttpDownload::RunWorker()
         }
         // A failed download of a file with a known bound leaves nothing to
         // resume from (records are kept only by a stop): its bytes go with it.
-        if (failed && (hasDigest || isInfo) && !IsStopSignalled()) DiscardPartialFile();
+        // A stalled one keeps what it wrote, so trying again, now or in a
+        // later run, goes on from its last byte.
+        if (failed && !IsStopSignalled()) {
+            if (stalledOut && !isInfo && CanResumeLater())
+                KeepForResume();
+            else if (hasDigest || isInfo)
+                DiscardPartialFile();
+        }
         FinishTransfer(failed);
         return;
     }
@@ -429,7 +453,17 @@ void CHttpDownload::RecordPieceStored(DownloadSegment& segment)
 {
     if (!CanResumeLater()) return;
     segment.stored = segment.received.load();
+    segment.recordedAt = GetTickCount64();
     SaveStoredRecords();
+}
+
+// A piece takes minutes on a slow link: a run killed in it would otherwise
+// fetch all of it again.
+void CHttpDownload::RecordStoredWhenDue(DownloadSegment& segment, ULONGLONG now)
+{
+    const DWORD unclaimed = segment.received - segment.stored;
+    if (unclaimed == 0 || (unclaimed < kRecordEveryBytes && now - segment.recordedAt < kRecordEveryMs)) return;
+    RecordPieceStored(segment);
 }
 
 DWORD CHttpDownload::SaveResumeRecords()
