@@ -342,7 +342,8 @@ bool CUpdateDlg::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
         result = wParam == 0;
         return true;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) OnUserClose();
+        if (wParam == VK_ESCAPE) OnUserClose();
+        if (wParam == VK_RETURN) ClickPageButton();
         return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -699,12 +700,32 @@ bool CUpdateDlg::InstallHoldsWizard()
         (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT);
 }
 
-// Esc, Alt+F4 and the taskbar's close do what the close button does: while
-// the installation runs it is disabled, and the wizard stays until the setup
-// has ended and the main program is back.
+// Esc, Alt+F4 and the taskbar's close do what the close button does: during
+// a download they ask whether to stop it; while the installation runs the
+// button is disabled, and the wizard stays until the setup has ended and the
+// main program is back.
 void CUpdateDlg::OnUserClose()
 {
-    if (!InstallHoldsWizard()) CloseWizard();
+    if (InstallHoldsWizard() || (m_closeBtn && !m_closeBtn->IsEnabled())) return;
+    OnCloseClicked(false);
+}
+
+// Enter does what the button of the page shown does ("立即更新" on the new
+// version's page).
+void CUpdateDlg::ClickPageButton()
+{
+    const int page = m_wizardTab ? m_wizardTab->GetCurSel() : -1;
+    UpdUI::CControlUI* button = page == WizardPageConnecting ? m_connectCancel
+        : page == WizardPageNewVersion                       ? m_updateBtn
+        : page == WizardPageDownloading                      ? m_downloadCancel
+        : page == WizardPageSuccess                          ? m_successBtn
+        : page == WizardPageNewest                           ? m_newestBtn
+                                                             : nullptr;
+    if (!button || !button->IsVisible() || !button->IsEnabled()) return;
+    UpdUI::TNotifyRecUI click = {};
+    click.type = L"click";
+    click.sender = button;
+    Notify(click);
 }
 
 void CUpdateDlg::WatchSetup(HANDLE process)

@@ -100,6 +100,14 @@ protected:
         WriteWholeFile(m_serverRoot + L"a.dat", m_payload);
     }
 
+    void TearDown() override
+    {
+        // The server's root serves every later test: a slowed package would
+        // slow them all.
+        DeleteFileW((m_serverRoot + L"setup.exe.query").c_str());
+        UpdaterRunTest::TearDown();
+    }
+
     std::string EncipheredSetupUrl() const
     {
         return StringCipher(ServerUrl("setup.exe"), MakeUpdaterCipherKey(), CipherEncode);
@@ -204,6 +212,63 @@ TEST_F(UpdaterWizardTest, EnterAndEscapeCloseTheWizard)
         EXPECT_NE(0, GetWindowLongPtrW(wizard, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, key, 0));
         EXPECT_TRUE(UpdaterEnds());
+    }
+}
+
+// Each key does what the button the page shows does. On the new version's
+// page Enter is its highlighted "立即更新" (the download starts), Esc and Alt+F4
+// are the close button (the wizard ends, nothing fetched); on the download
+// page Esc and Alt+F4, like the close button, and Enter, like its one button
+// "取消", ask "正在下载更新，是否停止下载并退出？", and "取消" there lets the
+// download run on.
+TEST_F(UpdaterWizardTest, EachKeyDoesWhatTheVisibleButtonDoesOnEachPage)
+{
+    const LPARAM kAltHeld = 1 << 29;
+    WriteWholeFile(m_serverRoot + L"setup.exe.query", "rate=8000");
+    ServeManifest("setup.exe", false);
+    const std::wstring requests = m_serverRoot + L"requests.log";
+    const struct
+    {
+        const char* what;
+        bool downloading;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+    } cases[] = {
+        { "Enter on the new version's page", false, WM_KEYDOWN, VK_RETURN, 0 },
+        { "Esc on the new version's page", false, WM_KEYDOWN, VK_ESCAPE, 0 },
+        { "Alt+F4 on the new version's page", false, WM_SYSKEYDOWN, VK_F4, kAltHeld },
+        { "Esc on the download page", true, WM_KEYDOWN, VK_ESCAPE, 0 },
+        { "Alt+F4 on the download page", true, WM_SYSKEYDOWN, VK_F4, kAltHeld },
+        { "Enter on the download page", true, WM_KEYDOWN, VK_RETURN, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(requests.c_str());
+        StartUpdater(L"S");
+        HWND wizard = WaitForWindow(L"UpdateDlg", nullptr);
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
+        if (c.downloading) {
+            PostClickTo(wizard, kUpdateButton);
+            ASSERT_TRUE(WaitForLog(requests, "setup.exe")) << "the download started; " << UpdaterState();
+        }
+        PostMessageW(wizard, c.message, c.key, c.flags);
+        if (!c.downloading && c.key == VK_RETURN) {
+            EXPECT_TRUE(WaitForLog(requests, "setup.exe")) << "the download started; " << UpdaterState();
+            EXPECT_TRUE(IsWindow(wizard));
+        } else if (!c.downloading) {
+            EXPECT_TRUE(UpdaterEnds());
+            EXPECT_EQ(std::string::npos, ReadWholeFile(requests).find("setup.exe")) << ReadWholeFile(requests);
+        } else {
+            HWND box = WaitForMessageBox();
+            ASSERT_NE(nullptr, box) << "waited for the close button's question; " << UpdaterState();
+            EXPECT_EQ(L"提示", WindowTitle(box));
+            SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+            EXPECT_TRUE(WaitFor([&]() { return !IsWindow(box); }, kRunLimitMs)) << "the question stays";
+            EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_updater.hProcess, 0)) << "the download runs on";
+            EXPECT_TRUE(IsWindow(wizard));
+        }
+        EndProcess(m_updater);
     }
 }
 
