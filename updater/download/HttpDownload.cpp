@@ -36,6 +36,7 @@ CHttpDownload::CHttpDownload() = default;
 CHttpDownload::~CHttpDownload()
 {
     if (probeThread || workerThread) Stop();
+    CloseRecordFile();
     FreeSegments();
     if (session) CloseSession();
 }
@@ -422,11 +423,13 @@ bool CHttpDownload::RunTransferOnce()
 
     // The record is there before the first byte arrives: a kill at any
     // point finds one.
-    if (!failed && CanResumeLater()) SaveStoredRecords();
+    if (!failed && CanResumeLater() && SaveStoredRecords() == 0) recordFile = OpenForWriting(cfgFile);
     for (DownloadSegment* segment : segments) {
         if (!failed && !StartSegmentThread(segment)) failed = true;
     }
     if (!WaitForSegments()) failed = true;
+    // What follows deletes, renames or appends to the record by its name.
+    CloseRecordFile();
     return failed;
 }
 
@@ -440,9 +443,32 @@ std::vector<ResumeRecord> CHttpDownload::SegmentRecords(std::atomic<DWORD> Downl
     return records;
 }
 
+// While the ranges run, the record is written over in place through the
+// handle kept open: a record a mebibyte cost a new file and a rename before,
+// a third of the transfer's speed. Its block keeps its size for the whole
+// transfer (the same stamp and ranges), so the file stays one block, and one
+// write that a kill cannot cut changes it.
+// The ranges' threads take turns through the download's lock, which costs
+// nothing while no other holds it; the write lock, an event, cost two calls
+// to the system at every record.
 DWORD CHttpDownload::SaveStoredRecords()
 {
-    return ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::stored));
+    if (recordFile == INVALID_HANDLE_VALUE)
+        return ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::stored));
+    const ResumeStamp stamp = CurrentStamp();
+    EnterCriticalSection(&lock);
+    std::vector<ResumeRecord> records;
+    for (const DownloadSegment* segment : segments)
+        records.push_back({ segment->start, segment->end, segment->stored });
+    const DWORD result = ResumeRecordFile::Overwrite(recordFile, stamp, records);
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+void CHttpDownload::CloseRecordFile()
+{
+    if (recordFile != INVALID_HANDLE_VALUE) CloseHandle(recordFile);
+    recordFile = INVALID_HANDLE_VALUE;
 }
 
 // The record claims only bytes whose write has returned: the file holds them

@@ -148,6 +148,7 @@ private:
     // Every range as a record that claims the bytes `held` counts of it.
     std::vector<ResumeRecord> SegmentRecords(std::atomic<DWORD> DownloadSegment::*held);
     DWORD SaveStoredRecords();
+    void CloseRecordFile();
     void RecordPieceStored(DownloadSegment& segment);
     // Within a piece: the record claims the bytes written so far once a
     // second or a mebibyte has passed since it last did, whichever first.
@@ -185,6 +186,8 @@ private:
     bool resumedRun = false;
     // The transfer failed because a range stalled past its retry.
     bool stalledOut = false;
+    // The resume record, open while the ranges of a transfer run.
+    HANDLE recordFile = INVALID_HANDLE_VALUE;
     StreamDigest streamDigest;
     // Cut pieces and the session are closed through it, in WinINet's order.
     DeferredClose closer;
