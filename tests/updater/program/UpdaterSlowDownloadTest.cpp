@@ -52,9 +52,10 @@ protected:
     void ServeSetup()
     {
         const std::string url = StringCipher(ServerUrl("setup.exe"), MakeUpdaterCipherKey(), CipherEncode);
-        WriteWholeFile(m_serverRoot + L"newupdate.ini",
-                       SignedManifest("[RUN]\r\nNAME=\r\n[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" +
-                                      url + "\r\n" + DigestKeys(m_setup, "")));
+        WriteWholeFile(
+            m_serverRoot + L"newupdate.ini",
+            SignedManifest("[RUN]\r\nNAME=\r\n[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" + url +
+                           "\r\n" + DigestKeys(m_setup, "")));
     }
 
     // The wizard's new version, and its "立即更新" clicked.
