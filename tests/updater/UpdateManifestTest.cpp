@@ -465,8 +465,31 @@ TEST_F(UpdateManifestTest, AManifestWithoutAUsableSerialAndExpiryIsAFailedCheck)
         EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), RunCheck());
         EXPECT_TRUE(QueuedUrls().empty());
     }
-    WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + entries);
+    WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" + entries);
     EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+}
+
+// A manifest that would stay good for years would stay a replayable answer
+// as long: its expiry may lie a year and a day ahead at the most.
+TEST_F(UpdateManifestTest, AnExpiryFurtherAheadThanTheBoundIsAFailedCheck)
+{
+    const std::string entries =
+        "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+        Digest("");
+    const struct
+    {
+        std::string expires;
+        UINT result;
+    } cases[] = {
+        { "9999-12-31T00:00:00Z", WM_MANIFEST_FAILED },
+        { ExpiresInDays(kMaxManifestLifetimeDays + 1), WM_MANIFEST_FAILED },
+        { ExpiresInDays(kMaxManifestLifetimeDays - 1), WM_UPDATE_NEW_VERSION },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expires);
+        WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=" + c.expires + "\r\n" + entries);
+        EXPECT_EQ(c.result, RunCheck());
+    }
 }
 
 // The highest serial accepted is kept beside the updater's other state: a
@@ -475,7 +498,7 @@ TEST_F(UpdateManifestTest, AManifestOfALowerSerialThanOneAcceptedIsRefused)
 {
     const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
     auto release = [](int serial) {
-        return "[MANIFEST]\r\nSERIAL=" + std::to_string(serial) + "\r\nEXPIRES=2099-01-01T00:00:00Z\r\n";
+        return "[MANIFEST]\r\nSERIAL=" + std::to_string(serial) + "\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n";
     };
     const struct
     {
@@ -507,7 +530,7 @@ TEST_F(UpdateManifestTest, AnExpiredManifestIsAFailedCheck)
         EXPECT_EQ(mode, m_dialog.mode);
         EXPECT_EQ(0ull, CAcceptedSerial(m_dialog.installFolder).Highest());
     }
-    WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + newest);
+    WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" + newest);
     EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
 }
 

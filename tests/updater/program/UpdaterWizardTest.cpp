@@ -456,7 +456,8 @@ TEST_F(UpdaterWizardTest, AForgedOrEditedRecordChangesNothing)
                           FALSE));
     WriteWholeFile(outside + L"letter.doc", "the user's");
     const std::string signedManifest =
-        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
+        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + ExpiresInDays(30) +
+                       "\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
                        "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
                        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     std::string edited = signedManifest;
@@ -571,7 +572,8 @@ TEST_F(UpdaterWizardTest, AChangeBetweenTheCheckAndTheInstallIsNeverInstalled)
     SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", L"install");
     const std::wstring cache = m_program + L"cache\\";
     const std::string otherManifest =
-        SignedManifest("[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /EVIL\r\n"
+        SignedManifest("[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=" + ExpiresInDays(30) +
+                       "\r\n[RUN]\r\nNAME=setup.exe /EVIL\r\n"
                        "NUMBER=1\r\nFILE1=uninst.exe /S\r\n[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
                        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     const struct
@@ -640,10 +642,11 @@ TEST_F(UpdaterWizardTest, AReplayedOrExpiredManifestChangesNothing)
     const struct
     {
         const char* what;
-        const char* release;
+        std::string release;
     } cases[] = {
-        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" },
+        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" },
         { "expired", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=2021-01-01T00:00:00Z\r\n" },
+        { "an expiry more than a year and a day ahead", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=9999-12-31T00:00:00Z\r\n" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
