@@ -238,13 +238,19 @@ TEST_F(UpdaterOwnFilesTest, ACacheFolderThatIsALinkIsNeverEntered)
 // "cache" to be tried again at every start.
 TEST_F(UpdaterOwnFilesTest, AFileUpdateNeverWritesThroughALinkedProgramFolder)
 {
+    enum Folder { Linked, Plain, Missing };
     const struct
     {
         const char* folder;
         const char* name;
+        Folder kind;
     } cases[] = {
-        { "skin", "marker.txt" },
-        { "html", "err.html" },
+        { "skin", "marker.txt", Linked },
+        { "html", "err.html", Linked },
+        // Beside them, the same update into a plain folder, and into one the
+        // move makes, is installed.
+        { "skin", "plain.txt", Plain },
+        { "plugins", "made.txt", Missing },
     };
     WriteWholeFile(m_outside + L"err.html", "the user's own page");
     WriteWholeFile(m_outside + L"skin.sk", "the user's own skin");
@@ -252,7 +258,8 @@ TEST_F(UpdaterOwnFilesTest, AFileUpdateNeverWritesThroughALinkedProgramFolder)
         SCOPED_TRACE(c.folder);
         const std::string name = c.name;
         const std::wstring link = m_program + std::wstring(c.folder, c.folder + strlen(c.folder));
-        ASSERT_TRUE(CFolderLink::Make(link, m_outside)) << "no link can be made here";
+        if (c.kind == Linked) ASSERT_TRUE(CFolderLink::Make(link, m_outside)) << "no link can be made here";
+        if (c.kind == Plain) ASSERT_TRUE(CreateDirectoryW(link.c_str(), nullptr));
         const std::wstring served = m_serverRoot + std::wstring(name.begin(), name.end());
         WriteWholeFile(served, "the update's " + name);
         Publish(SignedManifest("[RUN]\r\nMODE=1\r\n[FILE]\r\nNUMBER=1\r\nNAME1=" + name + "\r\nPATH1=\\" + c.folder +
@@ -268,9 +275,14 @@ TEST_F(UpdaterOwnFilesTest, AFileUpdateNeverWritesThroughALinkedProgramFolder)
         EXPECT_TRUE(outside == FilesIn(m_outside)) << Listed(NamesIn(m_outside));
         EXPECT_FALSE(PathExists(m_cache + std::wstring(name.begin(), name.end()))) << Listed(NamesIn(m_cache));
         EXPECT_FALSE(PathExists(m_program + L"uprelay.ini")) << ReadWholeFile(m_program + L"uprelay.ini");
+        if (c.kind != Linked)
+            EXPECT_EQ("the update's " + name, ReadWholeFile(link + L"\\" + std::wstring(name.begin(), name.end())));
         EndProcess(m_mainStub);
         KillProcessesUnder(m_program); // the main program the forced run started again
-        CFolderLink::Remove(link);
+        if (c.kind == Linked)
+            CFolderLink::Remove(link);
+        else
+            RemoveTree(link);
     }
 }
 
