@@ -180,31 +180,39 @@ SetupCheck CheckSetup(IUpdateCheckHost& host, const CManifestEntries& entries, s
     return SetupNewer;
 }
 
-// Tasks from an earlier run that the manifest no longer names go. Anyone may
-// have written the list: of the files it names, only those under a name the
-// verified manifest gives a file in "cache" are the updater's own, and only
-// those go; anything else there is left as it is.
+// Tasks from an earlier run that the manifest no longer names go. Their
+// files go only when the updater made them: all that a list sealed by this
+// user names in "cache" (the updater wrote that list), and of an unsealed
+// list, which anyone may have written, only the files under a name the
+// verified manifest gives a download. Anything else there is left as it is.
 void RemoveStaleTasks(CDownloadManager& manager, const std::wstring& cache, const std::set<std::string>& manifestUrls,
                       const std::vector<std::wstring>& ownNames)
 {
+    const bool sealed = manager.ListWasSealed();
+    auto ours = [&](const std::string& name) { return sealed ? IsSafeFileName(name) : IsOwnCacheName(ownNames, name); };
     std::vector<std::string> stale;
-    std::vector<std::wstring> partials;
+    std::vector<std::wstring> files, partials;
     manager.Lock();
     for (const auto& entry : manager.Tasks()) {
         if (manifestUrls.count(entry.first)) continue;
         stale.push_back(entry.first);
         const CDownloadPublic* downloader = entry.second.downloader;
-        if (downloader && IsOwnCacheName(ownNames, downloader->fileName))
+        if (!downloader || !ours(downloader->fileName)) continue;
+        // An unsealed list's record name is its writer's word: only the
+        // manifest's name with its own suffixes goes then.
+        if (!sealed) {
             partials.push_back(FromAnsi(downloader->fileName));
+            continue;
+        }
+        for (const std::string& name : CacheFilesOfTask(*downloader)) files.push_back(FromAnsi(name));
     }
     // Finished downloads too: a stopped run may leave one that was never
     // installed, and it would keep "cache" and the list for good.
     std::vector<std::string> finished;
-    std::vector<std::wstring> files;
     for (const auto& entry : manager.Finished()) {
         if (manifestUrls.count(entry.first)) continue;
         finished.push_back(entry.first);
-        if (IsOwnCacheName(ownNames, entry.second.listName)) files.push_back(FromAnsi(entry.second.listName));
+        if (ours(entry.second.listName)) files.push_back(FromAnsi(entry.second.listName));
     }
     manager.Unlock();
     // A running task writes its resume record when it stops: its files go

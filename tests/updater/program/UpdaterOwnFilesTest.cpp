@@ -6,6 +6,7 @@
 #include "DownloadManager.h"
 #include "FileDigest.h"
 #include "FolderLink.h"
+#include "ListSeal.h"
 #include "StringCipher.h"
 #include "TestProcesses.h"
 #include "UpdaterCipherKey.h"
@@ -344,7 +345,10 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
         forged.SaveDownloadList();
         SetCurrentDirectoryW(previous);
     }
-    ASSERT_TRUE(PathExists(m_program + L"updatefile.list"));
+    // Written by another user, the list carries no seal of this user's.
+    std::string unsealed;
+    EXPECT_TRUE(CListSeal::Detach(ReadWholeFile(m_program + L"updatefile.list"), unsealed)) << "the updater seals";
+    WriteWholeFile(m_program + L"updatefile.list", unsealed);
     auto expectMineKept = [&]() {
         for (const auto& file : mine) {
             SCOPED_TRACE(Narrow(file.first));
