@@ -3,6 +3,7 @@
 #include "UpdateManifest.h"
 #include "AnsiText.h"
 #include "FileNameRuleCases.h"
+#include "ListSeal.h"
 #include "ManifestEntries.h"
 #include "ManifestFreshness.h"
 #include "ManifestRules.h"
@@ -611,6 +612,37 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     // Under a name no verified manifest of this run gives: nothing proves the
     // updater made it, so it stays.
     EXPECT_TRUE(PathExists(cache + "own.bin"));
+}
+
+// Only the list the updater itself wrote for this user proves what it made:
+// its seal opens and matches its bytes. Bytes changed behind the seal, a
+// seal moved onto other bytes, or no seal at all prove nothing.
+TEST(ListSealTest, OnlyTheBytesItWasMadeForCarryTheSeal)
+{
+    const std::string list = "the list's enciphered bytes";
+    const std::string sealed = CListSeal::Attach(list);
+    ASSERT_NE(list, sealed) << "the platform sealed nothing";
+    std::string changed = sealed;
+    changed[3] ^= 1;
+    const std::string moved = "other bytes" + sealed.substr(list.size());
+    const struct
+    {
+        const char* what;
+        std::string file;
+        bool proves;
+        std::string content;
+    } cases[] = {
+        { "as written", sealed, true, list },
+        { "a byte changed", changed, false, changed.substr(0, list.size()) },
+        { "the seal on other bytes", moved, false, "other bytes" },
+        { "no seal", list, false, list },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content;
+        EXPECT_EQ(c.proves, CListSeal::Detach(c.file, content));
+        EXPECT_EQ(c.content, content);
+    }
 }
 
 // A task of the list for the very address and name the manifest gives, but
