@@ -1,6 +1,6 @@
-// The resume record file while others look at it: the record of a piece is
-// written once, when the piece is whole, and a process killed after that
-// continues from it. A reader of the file (the next run, a test, a scanner)
+// The resume record file while others look at it: a record claims what was
+// written (replaced by name when a transfer starts and ends, written over in
+// place while it runs), and a process killed after that continues from it. A reader of the file (the next run, a test, a scanner)
 // must never cost the engine that record.
 #include "DownloadFileIo.h"
 #include "ResumeRecordFile.h"

@@ -675,9 +675,9 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
 
 // The updater is killed in the middle of a download: the next run continues
 // the partial file instead of fetching it from byte 0, and the finished file
-// is the served one byte for byte. A record claims bytes once a piece of the
-// file is whole; the server holds the request for the piece after the first,
-// so the kill lands while that record stands, however slow this machine.
+// is the served one byte for byte. A record claims what was written every
+// mebibyte or second; the server holds the request for the piece after the
+// first, so the kill lands while a record stands, however slow this machine.
 TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
 {
     const DWORD kSize = 24 * 1024 * 1024;
