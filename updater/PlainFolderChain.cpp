@@ -27,14 +27,16 @@ bool CPlainFolderChain::Hold(const std::wstring& installFolder, const std::wstri
     Release();
     const std::wstring install = FullFolder(installFolder);
     const std::wstring target = FullFolder(folder);
+    // A drive's root keeps its backslash.
+    const bool rooted = !install.empty() && install.back() == L'\\';
     if (install.empty() || target.size() < install.size() ||
         _wcsnicmp(target.c_str(), install.c_str(), install.size()) != 0 ||
-        (target.size() > install.size() && target[install.size()] != L'\\'))
+        (!rooted && target.size() > install.size() && target[install.size()] != L'\\'))
         return false;
     // The installation's folder itself is where the program runs: it is held
     // but may be reached through a link of the user's.
     bool held = HoldOne(install, false);
-    for (size_t at = install.size() + 1; held && at <= target.size(); ++at) {
+    for (size_t at = install.size() + (rooted ? 0 : 1); held && at <= target.size(); ++at) {
         if (at == target.size() || target[at] == L'\\') held = HoldOne(target.substr(0, at), true);
     }
     if (!held) Release();

@@ -9,6 +9,7 @@
 #include "ManifestRules.h"
 #include "SafeFileName.h"
 #include "PendingInstall.h"
+#include "PlainFolderChain.h"
 #include "UpdateCleanup.h"
 #include "UpdateInstaller.h"
 #include "UpdaterCipherKey.h"
@@ -612,6 +613,39 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     // Under a name no verified manifest of this run gives: nothing proves the
     // updater made it, so it stays.
     EXPECT_TRUE(PathExists(cache + "own.bin"));
+}
+
+// A move's folders are held from the installation's folder down: a folder
+// that only begins with its name is not inside it, a missing one cannot be
+// held, and an installation in a drive's root holds its sub-folders too.
+TEST(PlainFolderChainTest, OnlyExistingFoldersBelowTheInstallationAreHeld)
+{
+    const std::string base = FreshFolder("PlainFolderChain");
+    CreateDirectoryA((base + "app").c_str(), nullptr);
+    CreateDirectoryA((base + "app\\skin").c_str(), nullptr);
+    CreateDirectoryA((base + "apple").c_str(), nullptr);
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 3u);
+    const std::wstring root = std::wstring(windows).substr(0, 3);
+    const std::wstring app = FromAnsi(base + "app\\");
+    const struct
+    {
+        const char* what;
+        std::wstring install, folder;
+        bool held;
+    } cases[] = {
+        { "the installation's folder", app, app, true },
+        { "a sub-folder", app, app + L"skin\\", true },
+        { "a missing sub-folder", app, app + L"plugins\\", false },
+        { "a folder whose name begins with the installation's", app, FromAnsi(base + "apple\\"), false },
+        { "the folder above", app, FromAnsi(base), false },
+        { "a sub-folder of a drive's root", root, windows, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlainFolderChain chain;
+        EXPECT_EQ(c.held, chain.Hold(c.install, c.folder));
+    }
 }
 
 // Only the list the updater itself wrote for this user proves what it made:
