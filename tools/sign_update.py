@@ -64,6 +64,8 @@ def ensure_line_end(body: bytes) -> bytes:
 
 _SECTION_LINE = re.compile(rb"^[ \t]*\[([^\]\r\n]*)\][^\r\n]*\r?$", re.MULTILINE)
 _SERIAL = re.compile(rb"^[0-9]{1,18}$")
+# How far ahead of a check the updater accepts an EXPIRES (ManifestFreshness.h).
+MAX_LIFETIME_DAYS = 366
 _EXPIRES = re.compile(rb"^[0-9]{4}-[0-9]{2}-[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z$")
 
 
@@ -206,6 +208,9 @@ def command_sign(args) -> int:
         raise SystemExit("give --serial and --expires-in together")
     if args.serial is not None:
         serial = int(time.time()) if args.serial == "now" else int(args.serial)
+        if args.expires_in > MAX_LIFETIME_DAYS:
+            raise SystemExit("--expires-in may be %d days at the most: the updater refuses a manifest whose "
+                             "EXPIRES lies further ahead" % MAX_LIFETIME_DAYS)
         expires = datetime.datetime.now(datetime.timezone.utc) + datetime.timedelta(days=args.expires_in)
         release = (serial, expires.strftime("%Y-%m-%dT%H:%M:%SZ"))
     out = signed_manifest(key, data, release)

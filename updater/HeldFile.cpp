@@ -59,6 +59,16 @@ bool CHeldFile::MoveTo(const std::wstring& target)
     return true;
 }
 
+bool CHeldFile::Delete()
+{
+    if (!IsHeld()) return false;
+    FILE_DISPOSITION_INFO disposition = {};
+    disposition.DeleteFile = TRUE;
+    const bool deleted = SetFileInformationByHandle(m_file, FileDispositionInfo, &disposition, sizeof(disposition));
+    Close();
+    return deleted;
+}
+
 void CHeldFile::Close()
 {
     if (m_file != INVALID_HANDLE_VALUE) CloseHandle(m_file);

@@ -29,6 +29,10 @@ public:
     // Renames the held file to `target` (a full path on the same volume),
     // replacing a file there; it stays held under its new name.
     bool MoveTo(const std::wstring& target);
+    // Deletes the held file through its handle, so the file checked is the
+    // one that goes (never what a name was made to lead to since), and lets
+    // go of it.
+    bool Delete();
     void Close();
 
 private:

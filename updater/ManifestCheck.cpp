@@ -70,6 +70,9 @@ bool CManifestCheck::CheckFreshness()
                       std::to_wstring(m_release.serial));
     if (!m_allowExpired && CurrentUtcTime() >= m_release.expires)
         return Refuse(L"expired manifest", m_entries.Release().Value(L"EXPIRES", 32));
+    if (m_release.expires > CurrentUtcTime() + kMaxManifestLifetime)
+        return Refuse(L"expiry more than " + std::to_wstring(kMaxManifestLifetimeDays) + L" days ahead",
+                      m_entries.Release().Value(L"EXPIRES", 32));
     return true;
 }
 

@@ -7,7 +7,8 @@
 //
 // The updater keeps the highest serial it accepted beside its other state
 // ("updstate.ini" in the install folder) and refuses a manifest with a lower
-// one; a manifest past its expiry time is a failed check.
+// one; a manifest past its expiry time, or with one further ahead than a
+// year and a day, is a failed check.
 #pragma once
 
 #include "IniSection.h"
@@ -17,6 +18,11 @@
 #include <string>
 
 extern const wchar_t kUpdaterStateName[]; // "updstate.ini"
+
+// How far ahead of the check an EXPIRES may lie: a manifest that stays good
+// for longer would stay a replayable answer for as long, so it is refused.
+const unsigned kMaxManifestLifetimeDays = 366;
+const ULONGLONG kMaxManifestLifetime = ULONGLONG(kMaxManifestLifetimeDays) * 24 * 3600 * 10000000;
 
 struct ManifestRelease
 {

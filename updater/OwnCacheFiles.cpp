@@ -1,6 +1,7 @@
 #include "OwnCacheFiles.h"
 
 #include "AnsiText.h"
+#include "PlainFolderChain.h"
 #include "SafeFileName.h"
 
 #include <windows.h>
@@ -101,12 +102,27 @@ bool IsPlainFolder(const std::wstring& folder)
         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstring>& names)
+bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::string& name)
 {
-    if (!IsPlainFolder(cache)) return;
+    if (!IsSafeFileName(name)) return false;
+    const std::wstring wide = FromAnsi(name);
+    for (const std::wstring& own : ownNames) {
+        if (_wcsicmp(own.c_str(), wide.c_str()) == 0) return true;
+    }
+    return false;
+}
+
+void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstring>& names, bool withPartials)
+{
+    // The installation's folder, which holds "cache": the deletes run with
+    // "cache" held as a plain folder of it.
+    const std::wstring install = cache.substr(0, cache.find_last_of(L'\\', cache.size() - 2) + 1);
+    CPlainFolderChain chain;
+    if (install.empty() || !chain.Hold(install, cache)) return;
     for (const std::wstring& name : names) {
         if (!IsSafeFileName(name)) continue;
         for (const wchar_t* suffix : { L"", L"_tmp", L".Cfg" }) {
+            if (!withPartials && *suffix) break;
             std::wstring file = cache + name + suffix;
             DWORD attributes = GetFileAttributesW(file.c_str());
             // A link is never followed, nor a folder entered.

@@ -30,6 +30,11 @@ std::vector<std::wstring> ManifestCacheNames(const CManifestEntries& entries);
 // True when `folder` is a folder itself, not a link or junction to another.
 bool IsPlainFolder(const std::wstring& folder);
 
-// Deletes `names` in `cache` (with trailing backslash) with their partial
-// files and resume records; nothing when "cache" is not a plain folder.
-void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstring>& names);
+// True when `name` is one of `ownNames` (the names a verified manifest gives
+// files in "cache"), in any case.
+bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::string& name);
+
+// Deletes `names` in `cache` (with trailing backslash), with their partial
+// files and resume records unless `withPartials` is false; nothing when
+// "cache" is not a plain folder.
+void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstring>& names, bool withPartials = true);

@@ -209,7 +209,11 @@ LRESULT CUpdMessageBox::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
     case WM_NCCALCSIZE:
     case WM_NCPAINT: return 0;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN)
+        // Enter presses the first button ("重试" in the failure box), Esc the
+        // box's close.
+        if (wParam == VK_RETURN && m_buttons && m_buttons->GetCount() > 0)
+            OnButtonClick(m_buttons->GetItemAt(0));
+        else if (wParam == VK_RETURN)
             Close(UpdResultOk);
         else if (wParam == VK_ESCAPE)
             Close(UpdResultCancel);

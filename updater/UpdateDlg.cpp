@@ -33,7 +33,6 @@ namespace {
 
 const int kSkinResourceId = 110;
 const wchar_t kSkinResourceType[] = L"UPX3";
-const DWORD kExitQuestionFlags = MB_OKCANCEL | MB_ICONQUESTION;
 // Each network step of the manifest check (the request with its answer's
 // headers, then the body) must end within this time.
 const UINT_PTR kManifestDeadlineTimer = 0x5301;
@@ -345,7 +344,8 @@ bool CUpdateDlg::HandleFrameMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRE
         result = wParam == 0;
         return true;
     case WM_KEYDOWN:
-        if (wParam == VK_RETURN || wParam == VK_ESCAPE) OnUserClose();
+        if (wParam == VK_ESCAPE) OnUserClose();
+        if (wParam == VK_RETURN) ClickPageButton();
         return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) == SC_CLOSE) {
@@ -708,14 +708,6 @@ bool CUpdateDlg::InstallHoldsWizard()
         (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT);
 }
 
-// Esc, Alt+F4 and the taskbar's close do what the close button does: while
-// the installation runs it is disabled, and the wizard stays until the setup
-// has ended and the main program is back.
-void CUpdateDlg::OnUserClose()
-{
-    if (!InstallHoldsWizard()) CloseWizard();
-}
-
 void CUpdateDlg::WatchSetup(HANDLE process)
 {
     m_setupWatch.Start(process, m_hWnd, WM_UPDATE_SETUP_ENDED);
@@ -747,102 +739,10 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
 
 // ---- clicks -----------------------------------------------------------------
 
-void CUpdateDlg::Notify(TNotifyRecUI& msg)
-{
-    if (msg.type == L"link") {
-        if (msg.sender == m_browserDown && m_browserDown) {
-            bool offered = false;
-            {
-                SectionLock hold(m_dataLock);
-                offered = !m_setupUrl.empty();
-            }
-            // The browser starts with the lock left: ShellExecute may wait on
-            // other windows, which may need the lock meanwhile.
-            if (offered) ShellExecuteW(nullptr, L"open", kProductHomePage, nullptr, nullptr, SW_SHOWNORMAL);
-        }
-        return;
-    }
-    if (msg.type != L"click" || !msg.sender) return;
-    CControlUI* sender = msg.sender;
-    if (sender == m_closeBtn) {
-        OnCloseClicked(false);
-    } else if (sender == m_minBtn) {
-        SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
-    } else if (sender == m_connectCancel) {
-        OnConnectCancel();
-    } else if (sender == m_updateBtn) {
-        StartUpdateDownload();
-    } else if (sender == m_nextTimeBtn) {
-        RestoreMainWindow();
-        CloseWizard();
-    } else if (sender == m_downloadCancel) {
-        OnCloseClicked(true);
-    } else if (sender == m_successBtn) {
-        MarkUpdaterRunFinishing();
-        ShellExecuteW(nullptr, L"open", kMainProgramExe, nullptr, nullptr, SW_SHOWNORMAL);
-        CleanupUpdateFiles();
-        CloseWizard();
-    } else if (sender == m_newestBtn) {
-        CloseWizard();
-    }
-}
-
-void CUpdateDlg::OnCloseClicked(bool fromDownloadCancel)
-{
-    if (!fromDownloadCancel && ReadFlag(m_updateStarted) == 0) {
-        if (ReadFlag(m_downloadsFinished) == 1) {
-            WaitInstallDoneAndCleanup();
-        } else if (m_installFromDownload) {
-            CleanupUpdateFiles();
-        } else {
-            RestoreMainWindow();
-        }
-        CloseWizard();
-        return;
-    }
-    if (!ConfirmLeaving(fromDownloadCancel) || ReadFlag(m_installRunning) == 1) return;
-    if (ReadFlag(m_downloadsFinished) == 0) {
-        StopDownloadsAndClose();
-        return;
-    }
-    WaitInstallDoneAndCleanup();
-    CloseWizard();
-}
-
-// While files are still downloading the question is about stopping the
-// download, asked in the wizard's own look; once the installation runs it is
-// about leaving the installation.
-bool CUpdateDlg::ConfirmLeaving(bool fromDownloadCancel)
-{
-    if (ReadFlag(m_downloadsFinished) == 0)
-        return ShowUpdMessageBox(L"正在下载更新，是否停止下载并退出？", L"提示", L"更新程序", UpdIconQuestion, m_hWnd,
-                                 3) == UpdResultOk;
-    UINT flags = kExitQuestionFlags | (fromDownloadCancel ? MB_DEFBUTTON2 : 0);
-    return MessageBoxW(m_hWnd, L"安装程序正在执行，是否确认退出安装过程？", L"提示", flags) == IDOK;
-}
-
 void CUpdateDlg::WaitInstallDoneAndCleanup()
 {
     if (m_installDoneEvent && ReadFlag(m_installRunning) == 1) WaitHandlingSentMessages(m_installDoneEvent);
     CleanupUpdateFiles();
-}
-
-void CUpdateDlg::StopDownloadsAndClose()
-{
-    m_downloads.StopAllDownloads();
-    m_downloads.SaveDownloadList();
-    CloseWizard();
-}
-
-// A download given up (refused or failed, no retry) leaves nothing a later
-// run could go on with: without the list, the wizard's close removes what
-// this update put in "cache". The list goes only then, once no download can
-// save it again.
-void CUpdateDlg::GiveUpDownloadsAndClose()
-{
-    m_downloadsGivenUp = true;
-    m_downloads.StopAllDownloads();
-    CloseWizard();
 }
 
 void CUpdateDlg::OnConnectCancel()

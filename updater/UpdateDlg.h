@@ -105,6 +105,7 @@ private:
     // in its place): the user cannot close the wizard then.
     bool InstallHoldsWizard();
     void OnUserClose();
+    void ClickPageButton();
     void OnTimer(WPARAM timerId);
     void StepCheckingActivity();
     void ApplyFoundVersionText();

@@ -13,6 +13,7 @@
 #include "ManifestSignature.h"
 #include "OwnCacheFiles.h"
 #include "PendingInstall.h"
+#include "PlainFolderChain.h"
 #include "ProcessRoutines.h"
 #include "UpdaterInstanceMutex.h"
 #include "SafeFileName.h"
@@ -205,6 +206,19 @@ CHeldFile& CUpdateInstaller::HeldFor(const PendingMove& move)
     return held;
 }
 
+// The target folder and every folder above it up to the installation's are
+// plain folders, held so while the move runs; a missing target folder is
+// made inside such a chain.
+bool CUpdateInstaller::HoldTargetFolder(const std::wstring& folder, CPlainFolderChain& chain) const
+{
+    if (chain.Hold(m_installFolder, folder)) return true;
+    if (PathFileExistsW(folder.c_str())) return false;
+    std::wstring parent = folder.substr(0, folder.find_last_of(L'\\', folder.size() - 2) + 1);
+    if (!chain.Hold(m_installFolder, parent)) return false;
+    CreateDirectoryW(folder.c_str(), nullptr);
+    return chain.Hold(m_installFolder, folder);
+}
+
 // Moves the file into place; a program marked to run is started, and only
 // then let go.
 bool CUpdateInstaller::MoveHeld(const PendingMove& move)
@@ -215,7 +229,14 @@ bool CUpdateInstaller::MoveHeld(const PendingMove& move)
         return false;
     }
     std::wstring folder = move.target.substr(0, move.target.size() - FileNamePart(move.target).size());
-    if (!PathFileExistsW(folder.c_str())) CreateDirectoryW(folder.c_str(), nullptr);
+    CPlainFolderChain source, target;
+    if (!source.Hold(m_installFolder, CacheFolder()) || !HoldTargetFolder(folder, target)) {
+        LogManifestRefusal(L"move through a folder that is not a plain folder of the installation", move.target);
+        // Never to be installed there: a copy kept in "cache" would make
+        // every later start replay the record and close the main program.
+        held.Delete();
+        return false;
+    }
     if (!held.MoveTo(move.target)) {
         held.Close();
         return false;
@@ -328,19 +349,19 @@ bool CUpdateInstaller::DownloadsStillVerified()
 void CUpdateInstaller::RefuseUnverifiedDownloads()
 {
     CDownloadManager& manager = m_dialog.GetDownloadManager();
-    std::vector<std::string> files;
+    // Only our own downloads in "cache": under a name the verified manifest
+    // gives, whatever the list file says.
+    const std::vector<std::wstring> ownNames = ManifestCacheNames(m_manifest);
+    std::vector<std::wstring> files;
     manager.Lock();
     for (const auto& entry : manager.Finished()) {
-        // Only our own downloads in "cache", whatever the list file says.
-        if (IsSafeFileName(entry.second.listName) &&
+        if (IsOwnCacheName(ownNames, entry.second.listName) &&
             _stricmp(entry.second.downloadPath.c_str(), ToAnsi(CacheFolder()).c_str()) == 0)
-            files.push_back(ToAnsi(CacheFolder()) + entry.second.listName);
+            files.push_back(FromAnsi(entry.second.listName));
     }
     manager.Unlock();
     m_held.clear();
-    if (IsPlainFolder(CacheFolder())) {
-        for (const std::string& file : files) DeleteFileA(file.c_str());
-    }
+    DeleteOwnCacheFiles(CacheFolder(), files, false);
     manager.ClearAllDownloads();
     CDownloadManager::DeleteListFile();
     CPendingInstall(m_pendingPath).DeleteWhenDone();

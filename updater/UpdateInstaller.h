@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+class CPlainFolderChain;
 class IUpdateInstallHost;
 
 extern const wchar_t kPendingInstallName[]; // "uprelay.ini"
@@ -66,6 +67,7 @@ public:
 private:
     std::vector<PendingMove> ManifestMoves(const ProgramList& programs) const;
     CHeldFile& HeldFor(const PendingMove& move);
+    bool HoldTargetFolder(const std::wstring& folder, CPlainFolderChain& chain) const;
     bool MoveHeld(const PendingMove& move);
     void InstallFinishedDownloads(const ProgramList& programs);
     void RecordSetupAhead();

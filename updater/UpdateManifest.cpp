@@ -72,11 +72,13 @@ void DropUnlessItMatches(CDownloadManager& manager, const std::string& cache, co
     std::string cached;
     bool dropFinished = false;
     if (done != manager.Finished().end()) {
-        // Deleted below only when it is a plain name in our "cache" folder.
-        if (IsSafeFileName(done->second.listName) && _stricmp(done->second.downloadPath.c_str(), cache.c_str()) == 0)
+        // Deleted below only when it is the file the manifest names here, in
+        // our "cache" folder: a list that gives this address another name
+        // names a file the updater did not make.
+        const bool named = _stricmp(done->second.listName.c_str(), name.c_str()) == 0;
+        if (named && IsSafeFileName(name) && _stricmp(done->second.downloadPath.c_str(), cache.c_str()) == 0)
             cached = done->second.downloadPath + done->second.listName;
-        dropFinished = cached.empty() || _stricmp(done->second.listName.c_str(), name.c_str()) != 0 ||
-            !FileMatchesDigest(cached, digest);
+        dropFinished = cached.empty() || !FileMatchesDigest(cached, digest);
     }
     manager.Unlock();
     if (dropTask) manager.RemoveDownload(url);
@@ -179,19 +181,31 @@ SetupCheck CheckSetup(IUpdateCheckHost& host, const CManifestEntries& entries, s
     return SetupNewer;
 }
 
-// Tasks from an earlier run that the manifest no longer names go, with their
-// files: only those of our own in "cache" (the list was checked already).
-void RemoveStaleTasks(CDownloadManager& manager, const std::string& cache, const std::set<std::string>& manifestUrls)
+// Tasks from an earlier run that the manifest no longer names go. Their
+// files go only when the updater made them: all that a list sealed by this
+// user names in "cache" (the updater wrote that list), and of an unsealed
+// list, which anyone may have written, only the files under a name the
+// verified manifest gives a download. Anything else there is left as it is.
+void RemoveStaleTasks(CDownloadManager& manager, const std::wstring& cache, const std::set<std::string>& manifestUrls,
+                      const std::vector<std::wstring>& ownNames)
 {
+    const bool sealed = manager.ListWasSealed();
+    auto ours = [&](const std::string& name) { return sealed ? IsSafeFileName(name) : IsOwnCacheName(ownNames, name); };
     std::vector<std::string> stale;
-    std::vector<std::string> files;
+    std::vector<std::wstring> files, partials;
     manager.Lock();
     for (const auto& entry : manager.Tasks()) {
         if (manifestUrls.count(entry.first)) continue;
         stale.push_back(entry.first);
         const CDownloadPublic* downloader = entry.second.downloader;
-        if (!downloader) continue;
-        for (const std::string& name : CacheFilesOfTask(*downloader)) files.push_back(cache + name);
+        if (!downloader || !ours(downloader->fileName)) continue;
+        // An unsealed list's record name is its writer's word: only the
+        // manifest's name with its own suffixes goes then.
+        if (!sealed) {
+            partials.push_back(FromAnsi(downloader->fileName));
+            continue;
+        }
+        for (const std::string& name : CacheFilesOfTask(*downloader)) files.push_back(FromAnsi(name));
     }
     // Finished downloads too: a stopped run may leave one that was never
     // installed, and it would keep "cache" and the list for good.
@@ -199,14 +213,15 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::string& cache, const
     for (const auto& entry : manager.Finished()) {
         if (manifestUrls.count(entry.first)) continue;
         finished.push_back(entry.first);
-        files.push_back(cache + entry.second.listName);
+        if (ours(entry.second.listName)) files.push_back(FromAnsi(entry.second.listName));
     }
     manager.Unlock();
     // A running task writes its resume record when it stops: its files go
     // only once it has stopped.
     for (const std::string& url : stale) manager.RemoveDownload(url);
     for (const std::string& url : finished) manager.RemoveCompletedDownload(url);
-    for (const std::string& file : files) DeleteFileA(file.c_str());
+    DeleteOwnCacheFiles(cache, partials);
+    DeleteOwnCacheFiles(cache, files, false);
 }
 
 bool HasNoDownloads(CDownloadManager& manager)
@@ -322,7 +337,7 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
         return 0;
     }
     bool setupNewer = setup == SetupNewer;
-    RemoveStaleTasks(host.GetDownloadManager(), ToAnsi(cache), manifestUrls);
+    RemoveStaleTasks(host.GetDownloadManager(), cache, manifestUrls, ManifestCacheNames(check.Entries()));
 
     UINT result = WM_UPDATE_ALREADY_NEWEST;
     if (forced) {

@@ -7,6 +7,7 @@
 
 #include <bcrypt.h>
 
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -48,7 +49,7 @@ std::string SignBody(const std::string& privateBlobHex, const std::string& body)
 std::string WithRelease(const std::string& text)
 {
     if (text.find("[MANIFEST]") != std::string::npos) return text;
-    return "[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=2099-12-31T23:59:59Z\r\n" + text;
+    return "[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" + text;
 }
 
 std::string Sign(const std::string& privateBlobHex, std::string text)
@@ -59,6 +60,23 @@ std::string Sign(const std::string& privateBlobHex, std::string text)
 }
 
 } // namespace
+
+std::string ExpiresInDays(int days)
+{
+    FILETIME now = {};
+    GetSystemTimeAsFileTime(&now);
+    ULARGE_INTEGER when;
+    when.LowPart = now.dwLowDateTime;
+    when.HighPart = now.dwHighDateTime;
+    when.QuadPart += static_cast<ULONGLONG>(days) * 24 * 3600 * 10000000;
+    FILETIME later = { when.LowPart, when.HighPart };
+    SYSTEMTIME utc = {};
+    FileTimeToSystemTime(&later, &utc);
+    char text[32];
+    snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
+             utc.wMinute, utc.wSecond);
+    return text;
+}
 
 std::string SignedManifest(const std::string& text)
 {

@@ -8,8 +8,10 @@
 
 // `text` with a "[SIGNATURE]" section appended that the updater accepts; a
 // missing last line end is added first. Text without a "[MANIFEST]" section
-// gets one first: serial 1, expiring at the end of 2099.
+// gets one first: serial 1, expiring in 30 days.
 std::string SignedManifest(const std::string& text);
+// The EXPIRES value of a manifest that runs out `days` from now (UTC).
+std::string ExpiresInDays(int days);
 // The same signed with a second key of the tests that the updater does not trust.
 std::string SignedWithOtherKey(const std::string& text);
 

@@ -724,8 +724,8 @@ TEST_F(HttpDownloadTest, AStepThatGetsNoAnswerFailsTheDownloadAtItsDeadline)
         size_t requests; // the probe's, then each try's
     } cases[] = {
         { "hungprobe.bin", "", true, 1 },
-        { "hungrange.bin", "?hangrange=1", false, 2 + CHttpDownload::kMaxRetries },
-        { "stalled.bin", "?stall=100000", false, 2 + CHttpDownload::kMaxRetries },
+        { "hungrange.bin", "?hangrange=1", false, 2 + CHttpDownload::kMaxStallRetries },
+        { "stalled.bin", "?stall=100000", false, 2 + CHttpDownload::kMaxStallRetries },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,6 +1,6 @@
-// The resume record file while others look at it: the record of a piece is
-// written once, when the piece is whole, and a process killed after that
-// continues from it. A reader of the file (the next run, a test, a scanner)
+// The resume record file while others look at it: a record claims what was
+// written (replaced by name when a transfer starts and ends, written over in
+// place while it runs), and a process killed after that continues from it. A reader of the file (the next run, a test, a scanner)
 // must never cost the engine that record.
 #include "DownloadFileIo.h"
 #include "ResumeRecordFile.h"
@@ -83,6 +83,49 @@ TEST_F(ResumeRecordFileTest, AReaderNeverCostsTheEngineARecord)
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(0, failed) << "records lost to a reader, the last with error " << lastError;
     EXPECT_EQ(kPieces << 16, Claimed(m_path));
+}
+
+// While a transfer runs its record is written over in place through a handle
+// the engine keeps open, once a second or a mebibyte: the file stays one
+// block, and a reader beside it only ever finds a whole record that claims
+// no more than was claimed last.
+TEST_F(ResumeRecordFileTest, ARecordWrittenOverInPlaceStaysOneWholeBlock)
+{
+    const DWORD kRecords = 200;
+    DWORD blockSize = 0;
+    ASSERT_TRUE(QueryFileSize(m_path, blockSize));
+    HANDLE file = OpenForWriting(m_path);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    std::atomic<DWORD> written(0);
+    std::atomic<bool> writing(true);
+    int torn = 0, ahead = 0;
+    std::thread reader([&]() {
+        while (writing) {
+            const DWORD before = written;
+            std::vector<ResumeRecord> records;
+            ResumeStamp stamp;
+            bool stamped = false;
+            if (!ResumeRecordFile::Read(m_path, records, stamp, stamped) || !stamped || records.size() != 1)
+                ++torn;
+            else if (records[0].received < before || records[0].received > written + (1u << 16))
+                ++ahead;
+        }
+    });
+    int failed = 0;
+    for (DWORD record = 1; record <= kRecords; ++record) {
+        if (ResumeRecordFile::Overwrite(file, kStamp, Claiming(record << 16)) != 0) ++failed;
+        written = record << 16;
+    }
+    writing = false;
+    reader.join();
+    CloseHandle(file);
+    EXPECT_EQ(0, failed);
+    EXPECT_EQ(0, torn) << "reads that found no whole record";
+    EXPECT_EQ(0, ahead) << "reads whose claim was not one written";
+    EXPECT_EQ(kRecords << 16, Claimed(m_path));
+    DWORD size = 0;
+    EXPECT_TRUE(QueryFileSize(m_path, size));
+    EXPECT_EQ(blockSize, size);
 }
 
 // Another program that holds the record open for a moment without letting

@@ -3,11 +3,13 @@
 #include "UpdateManifest.h"
 #include "AnsiText.h"
 #include "FileNameRuleCases.h"
+#include "ListSeal.h"
 #include "ManifestEntries.h"
 #include "ManifestFreshness.h"
 #include "ManifestRules.h"
 #include "SafeFileName.h"
 #include "PendingInstall.h"
+#include "PlainFolderChain.h"
 #include "UpdateCleanup.h"
 #include "UpdateInstaller.h"
 #include "UpdaterCipherKey.h"
@@ -466,8 +468,31 @@ TEST_F(UpdateManifestTest, AManifestWithoutAUsableSerialAndExpiryIsAFailedCheck)
         EXPECT_EQ(static_cast<UINT>(WM_MANIFEST_FAILED), RunCheck());
         EXPECT_TRUE(QueuedUrls().empty());
     }
-    WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + entries);
+    WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" + entries);
     EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
+}
+
+// A manifest that would stay good for years would stay a replayable answer
+// as long: its expiry may lie a year and a day ahead at the most.
+TEST_F(UpdateManifestTest, AnExpiryFurtherAheadThanTheBoundIsAFailedCheck)
+{
+    const std::string entries =
+        "[SETUP]\r\nVERSION=9999.0\r\nFILE=9999\r\nNAME=setup.exe\r\nURL=" + Encipher("http://h/setup.exe") + "\r\n" +
+        Digest("");
+    const struct
+    {
+        std::string expires;
+        UINT result;
+    } cases[] = {
+        { "9999-12-31T00:00:00Z", WM_MANIFEST_FAILED },
+        { ExpiresInDays(kMaxManifestLifetimeDays + 1), WM_MANIFEST_FAILED },
+        { ExpiresInDays(kMaxManifestLifetimeDays - 1), WM_UPDATE_NEW_VERSION },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.expires);
+        WriteManifest("[MANIFEST]\r\nSERIAL=7\r\nEXPIRES=" + c.expires + "\r\n" + entries);
+        EXPECT_EQ(c.result, RunCheck());
+    }
 }
 
 // The highest serial accepted is kept beside the updater's other state: a
@@ -476,7 +501,7 @@ TEST_F(UpdateManifestTest, AManifestOfALowerSerialThanOneAcceptedIsRefused)
 {
     const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
     auto release = [](int serial) {
-        return "[MANIFEST]\r\nSERIAL=" + std::to_string(serial) + "\r\nEXPIRES=2099-01-01T00:00:00Z\r\n";
+        return "[MANIFEST]\r\nSERIAL=" + std::to_string(serial) + "\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n";
     };
     const struct
     {
@@ -508,7 +533,7 @@ TEST_F(UpdateManifestTest, AnExpiredManifestIsAFailedCheck)
         EXPECT_EQ(mode, m_dialog.mode);
         EXPECT_EQ(0ull, CAcceptedSerial(m_dialog.installFolder).Highest());
     }
-    WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n" + newest);
+    WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n" + newest);
     EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
 }
 
@@ -643,7 +668,73 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     EXPECT_EQ(mainBytes, ReadWholeFile(m_folder + "lumora.exe"));
     EXPECT_EQ("uninstaller", ReadWholeFile(m_folder + "uninst.exe"));
     EXPECT_EQ("the user's", ReadWholeFile(other + "letter.doc"));
-    EXPECT_FALSE(PathExists(cache + "own.bin")); // our own stale download goes
+    // Under a name no verified manifest of this run gives: nothing proves the
+    // updater made it, so it stays.
+    EXPECT_TRUE(PathExists(cache + "own.bin"));
+}
+
+// A move's folders are held from the installation's folder down: a folder
+// that only begins with its name is not inside it, a missing one cannot be
+// held, and an installation in a drive's root holds its sub-folders too.
+TEST(PlainFolderChainTest, OnlyExistingFoldersBelowTheInstallationAreHeld)
+{
+    const std::string base = FreshFolder("PlainFolderChain");
+    CreateDirectoryA((base + "app").c_str(), nullptr);
+    CreateDirectoryA((base + "app\\skin").c_str(), nullptr);
+    CreateDirectoryA((base + "apple").c_str(), nullptr);
+    wchar_t windows[MAX_PATH] = {};
+    ASSERT_GT(GetWindowsDirectoryW(windows, MAX_PATH), 3u);
+    const std::wstring root = std::wstring(windows).substr(0, 3);
+    const std::wstring app = FromAnsi(base + "app\\");
+    const struct
+    {
+        const char* what;
+        std::wstring install, folder;
+        bool held;
+    } cases[] = {
+        { "the installation's folder", app, app, true },
+        { "a sub-folder", app, app + L"skin\\", true },
+        { "a missing sub-folder", app, app + L"plugins\\", false },
+        { "a folder whose name begins with the installation's", app, FromAnsi(base + "apple\\"), false },
+        { "the folder above", app, FromAnsi(base), false },
+        { "a sub-folder of a drive's root", root, windows, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CPlainFolderChain chain;
+        EXPECT_EQ(c.held, chain.Hold(c.install, c.folder));
+    }
+}
+
+// Only the list the updater itself wrote for this user proves what it made:
+// its seal opens and matches its bytes. Bytes changed behind the seal, a
+// seal moved onto other bytes, or no seal at all prove nothing.
+TEST(ListSealTest, OnlyTheBytesItWasMadeForCarryTheSeal)
+{
+    const std::string list = "the list's enciphered bytes";
+    const std::string sealed = CListSeal::Attach(list);
+    ASSERT_NE(list, sealed) << "the platform sealed nothing";
+    std::string changed = sealed;
+    changed[3] ^= 1;
+    const std::string moved = "other bytes" + sealed.substr(list.size());
+    const struct
+    {
+        const char* what;
+        std::string file;
+        bool proves;
+        std::string content;
+    } cases[] = {
+        { "as written", sealed, true, list },
+        { "a byte changed", changed, false, changed.substr(0, list.size()) },
+        { "the seal on other bytes", moved, false, "other bytes" },
+        { "no seal", list, false, list },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string content;
+        EXPECT_EQ(c.proves, CListSeal::Detach(c.file, content));
+        EXPECT_EQ(c.content, content);
+    }
 }
 
 // A task of the list for the very address and name the manifest gives, but
@@ -737,10 +828,11 @@ TEST_F(UpdateManifestTest, KeptDownloadCountsOnlyWithTheManifestsNameAndBytes)
         const char* what;
         std::string listName, bytes;
         bool kept;
+        bool fileStays; // only a file under the manifest's name is the updater's to delete
     } cases[] = {
-        { "the manifest's bytes", "f.dll", "right bytes", true },
-        { "other bytes", "f.dll", "wrong bytes", false },
-        { "named by the server", "lumora.exe", "right bytes", false },
+        { "the manifest's bytes", "f.dll", "right bytes", true, true },
+        { "other bytes", "f.dll", "wrong bytes", false, false },
+        { "named by the server", "lumora.exe", "right bytes", false, true },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -754,7 +846,7 @@ TEST_F(UpdateManifestTest, KeptDownloadCountsOnlyWithTheManifestsNameAndBytes)
         m_dialog.manager.MoveToFinished(record);
         EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
         EXPECT_EQ(c.kept ? std::vector<std::string>() : std::vector<std::string>{ url }, QueuedUrls());
-        EXPECT_EQ(c.kept, PathExists(cache + c.listName));
+        EXPECT_EQ(c.fileStays, PathExists(cache + c.listName));
         DeleteFileA((cache + c.listName).c_str());
     }
 }
@@ -843,24 +935,42 @@ TEST_F(UpdateManifestTest, EntryCountsUpToTheBoundAreReadAndBeyondItRefused)
     }
 }
 
-TEST_F(UpdateManifestTest, StaleTaskIsRemovedWithItsFiles)
+// A task of an address the manifest no longer names goes; its files go with
+// it only under a name the manifest gives a download (as an earlier package
+// of the same name left them), never under another.
+TEST_F(UpdateManifestTest, StaleTaskIsRemovedWithItsFilesOnlyUnderAManifestName)
 {
     CreateDirectoryA((m_folder + "cache").c_str(), nullptr);
     const std::string cache = m_folder + "cache\\";
-    WriteWholeFile(cache + "old.bin_Tmp", "partial");
-    WriteWholeFile(cache + "old.bin.Cfg", "records");
-    DownloadRequest stale;
-    stale.downloadPath = cache;
-    stale.url = "http://127.0.0.1/lumo/2014/old.bin";
-    stale.fileName = "old.bin";
-    m_dialog.manager.AddFileDownload(stale);
-    WriteManifest("[SETUP]\r\nVERSION=1.0\r\n");
+    const struct
+    {
+        const char* what;
+        std::string manifest;
+        bool filesGo;
+    } cases[] = {
+        { "a name the manifest gives",
+          "[FILE]\r\nNUMBER=1\r\nNAME1=old.bin\r\nVERSION1=1.0\r\n" + Digest("1") + "[SETUP]\r\nVERSION=1.0\r\n",
+          true },
+        { "a name it does not give", "[SETUP]\r\nVERSION=1.0\r\n", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_dialog.manager.ClearAllDownloads();
+        WriteWholeFile(cache + "old.bin_Tmp", "partial");
+        WriteWholeFile(cache + "old.bin.Cfg", "records");
+        DownloadRequest stale;
+        stale.downloadPath = cache;
+        stale.url = "http://127.0.0.1/lumo/2014/old.bin";
+        stale.fileName = "old.bin";
+        m_dialog.manager.AddFileDownload(stale);
+        WriteManifest(c.manifest);
 
-    EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
+        EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
 
-    EXPECT_TRUE(QueuedUrls().empty());
-    EXPECT_FALSE(PathExists(cache + "old.bin_Tmp"));
-    EXPECT_FALSE(PathExists(cache + "old.bin.Cfg"));
+        EXPECT_TRUE(QueuedUrls().empty());
+        EXPECT_NE(c.filesGo, PathExists(cache + "old.bin_Tmp"));
+        EXPECT_NE(c.filesGo, PathExists(cache + "old.bin.Cfg"));
+    }
 }
 
 TEST_F(UpdateManifestTest, ExistingDownloadsAreComparedByNumber)

@@ -22,6 +22,8 @@ engine through one server:
                  body properly; with chunked=1 before the last chunk)
   stall=N        sends N body bytes of each answer, then nothing more, holding
                  the connection open as a server that stalled mid-body
+  trickle=MS     sends the first body byte at once, then one byte every MS
+                 milliseconds, as a link that all but stopped
   hangrange=1    answers the probe's one-byte request (Range: bytes=0-0) and
                  holds every other request without an answer
   holdfrom=N     holds every request whose range starts at byte N or later
@@ -248,6 +250,7 @@ class Handler(BaseHTTPRequestHandler):
 
     def send_body(self, path, offset, length, chunked=False):
         rate = int(self.options.get("rate", "0"))
+        trickle = int(self.options.get("trickle", "0")) / 1000.0
         drop = int(self.options["drop"]) if "drop" in self.options else None
         stall = int(self.options["stall"]) if "stall" in self.options else None
         cut = drop if drop is not None else stall
@@ -256,7 +259,9 @@ class Handler(BaseHTTPRequestHandler):
         with open(path, "rb") as f:
             f.seek(offset)
             while sent < length:
-                piece = min(CHUNK, length - sent)
+                piece = min(1 if trickle else CHUNK, length - sent)
+                if trickle and sent:
+                    time.sleep(trickle)
                 if cut is not None:
                     piece = min(piece, cut - sent)
                     if piece <= 0:

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "DownloadList.h"
+#include "ListSeal.h"
 #include "ManagerLock.h"
 #include "SectionLock.h"
 #include "SystemErrorBox.h"
@@ -369,13 +370,15 @@ void CDownloadManager::SaveDownloadList()
     StringCipherKey key = MakeUpdaterCipherKey();
     // Saves from two threads never interleave, and a snapshot older than one
     // already written is not written over it.
-    m_listSaver.Save(snapshot, StringCipher(text, key, CipherEncode));
+    m_listSaver.Save(snapshot, CListSeal::Attach(StringCipher(text, key, CipherEncode)));
 }
 
 void CDownloadManager::LoadDownloadList()
 {
+    std::string file;
+    if (!ReadListFile(file)) return;
     std::string cipherText;
-    if (!ReadListFile(cipherText)) return;
+    m_listSealed = CListSeal::Detach(file, cipherText);
     StringCipherKey key = MakeUpdaterCipherKey();
     std::string text = StringCipher(cipherText, key, CipherDecode);
     std::vector<DownloadRequest> requests;

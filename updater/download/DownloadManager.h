@@ -97,6 +97,9 @@ public:
 
     void LoadDownloadList();
     void SaveDownloadList();
+    // The list loaded carried this user's seal over its bytes: the updater
+    // wrote it, and the files it names in "cache" are the updater's own.
+    bool ListWasSealed() const { return m_listSealed; }
 
     // The maps may be read and changed only between Lock and Unlock.
     void Lock() { EnterCriticalSection(&m_lock); }
@@ -132,4 +135,5 @@ private:
     std::shared_ptr<CHttpDownload> m_info;
     BYTE m_winsockStarted = 0;
     DWORD m_stepDeadlineMs = CDownloadPublic::kStepDeadlineMs;
+    bool m_listSealed = false;
 };

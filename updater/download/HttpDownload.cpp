@@ -15,6 +15,8 @@
 
 namespace {
 const DWORD kConnectTimeoutMs = 20000;
+const DWORD kRecordEveryBytes = 1 << 20;
+const ULONGLONG kRecordEveryMs = 1000;
 const DWORD kReceiveTimeoutMs = 60000;
 
 bool FileExists(const std::string& path)
@@ -34,6 +36,7 @@ CHttpDownload::CHttpDownload() = default;
 CHttpDownload::~CHttpDownload()
 {
     if (probeThread || workerThread) Stop();
+    CloseRecordFile();
     FreeSegments();
     if (session) CloseSession();
 }
@@ -220,6 +223,8 @@ bool CHttpDownload::WaitForSegments()
 {
     bool failed = false;
     int retries = 0;
+    int stallRetries = 0;
+    stalledOut = false;
     for (;;) {
         std::vector<HANDLE> handles;
         std::vector<DownloadSegment*> owners;
@@ -249,7 +254,12 @@ bool CHttpDownload::WaitForSegments()
         bool finished = segment->stopped || segment->completed ||
             (segment->end != 0 && segment->start + segment->received >= segment->end);
         if (finished) continue;
-        if (segment->refused || ++retries > kMaxRetries) {
+        // A range that made no progress for a step's deadline is tried once
+        // more, from where its bytes end; a server that stalls again will not
+        // finish it, and the user is told.
+        const bool stalled = segment->error == ERROR_INTERNET_TIMEOUT;
+        if (segment->refused || ++retries > kMaxRetries || (stalled && ++stallRetries > kMaxStallRetries)) {
+            stalledOut = stalledOut || stalled;
             if (segment->refused)
                 NoteFailure(0, "the server's answer was refused: " + segment->cause);
             else
@@ -320,6 +330,14 @@ void CHttpDownload::DiscardPartialFile()
     percent = 0;
 }
 
+// Every byte counted as received was written: the record may claim them
+// all. One that cannot be written leaves nothing to resume from.
+void CHttpDownload::KeepForResume()
+{
+    if (ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::received)) != 0)
+        DiscardPartialFile();
+}
+
 void CHttpDownload::FinishTransfer(bool failed)
 {
     if (!IsStopSignalled()) {
@@ -383,7 +401,14 @@ void CHttpDownload::RunWorker()
         }
         // A failed download of a file with a known bound leaves nothing to
         // resume from (records are kept only by a stop): its bytes go with it.
-        if (failed && (hasDigest || isInfo) && !IsStopSignalled()) DiscardPartialFile();
+        // A stalled one keeps what it wrote, so trying again, now or in a
+        // later run, goes on from its last byte.
+        if (failed && !IsStopSignalled()) {
+            if (stalledOut && !isInfo && CanResumeLater())
+                KeepForResume();
+            else if (hasDigest || isInfo)
+                DiscardPartialFile();
+        }
         FinishTransfer(failed);
         return;
     }
@@ -429,11 +454,13 @@ bool CHttpDownload::RunTransferOnce()
 
     // The record is there before the first byte arrives: a kill at any
     // point finds one.
-    if (!failed && CanResumeLater()) SaveStoredRecords();
+    if (!failed && CanResumeLater() && SaveStoredRecords() == 0) recordFile = OpenForWriting(cfgFile);
     for (DownloadSegment* segment : segments) {
         if (!failed && !StartSegmentThread(segment)) failed = true;
     }
     if (!WaitForSegments()) failed = true;
+    // What follows deletes, renames or appends to the record by its name.
+    CloseRecordFile();
     return failed;
 }
 
@@ -447,9 +474,32 @@ std::vector<ResumeRecord> CHttpDownload::SegmentRecords(std::atomic<DWORD> Downl
     return records;
 }
 
+// While the ranges run, the record is written over in place through the
+// handle kept open: a record a mebibyte cost a new file and a rename before,
+// a third of the transfer's speed. Its block keeps its size for the whole
+// transfer (the same stamp and ranges), so the file stays one block, and one
+// write that a kill cannot cut changes it.
+// The ranges' threads take turns through the download's lock, which costs
+// nothing while no other holds it; the write lock, an event, cost two calls
+// to the system at every record.
 DWORD CHttpDownload::SaveStoredRecords()
 {
-    return ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::stored));
+    if (recordFile == INVALID_HANDLE_VALUE)
+        return ResumeRecordFile::Replace(writeLock, cfgFile, CurrentStamp(), SegmentRecords(&DownloadSegment::stored));
+    const ResumeStamp stamp = CurrentStamp();
+    EnterCriticalSection(&lock);
+    std::vector<ResumeRecord> records;
+    for (const DownloadSegment* segment : segments)
+        records.push_back({ segment->start, segment->end, segment->stored });
+    const DWORD result = ResumeRecordFile::Overwrite(recordFile, stamp, records);
+    LeaveCriticalSection(&lock);
+    return result;
+}
+
+void CHttpDownload::CloseRecordFile()
+{
+    if (recordFile != INVALID_HANDLE_VALUE) CloseHandle(recordFile);
+    recordFile = INVALID_HANDLE_VALUE;
 }
 
 // The record claims only bytes whose write has returned: the file holds them
@@ -460,7 +510,17 @@ void CHttpDownload::RecordPieceStored(DownloadSegment& segment)
 {
     if (!CanResumeLater()) return;
     segment.stored = segment.received.load();
+    segment.recordedAt = GetTickCount64();
     SaveStoredRecords();
+}
+
+// A piece takes minutes on a slow link: a run killed in it would otherwise
+// fetch all of it again.
+void CHttpDownload::RecordStoredWhenDue(DownloadSegment& segment, ULONGLONG now)
+{
+    const DWORD unclaimed = segment.received - segment.stored;
+    if (unclaimed == 0 || (unclaimed < kRecordEveryBytes && now - segment.recordedAt < kRecordEveryMs)) return;
+    RecordPieceStored(segment);
 }
 
 DWORD CHttpDownload::SaveResumeRecords()

@@ -50,6 +50,8 @@ struct DownloadSegment
     // Of `received`, the bytes written when the last piece ended: what a
     // resume record may claim while the range runs.
     std::atomic<DWORD> stored{ 0 };
+    // When the record last claimed this range's bytes (GetTickCount64).
+    ULONGLONG recordedAt = 0;
     CHttpDownload* owner = nullptr;
 };
 
@@ -64,6 +66,9 @@ class CHttpDownload : public CDownloadPublic
 {
 public:
     static const int kMaxRetries = 3;
+    // Of those, the retries of a range that stalled (no read for a step's
+    // deadline).
+    static const int kMaxStallRetries = 1;
     static const int kMaxRedirects = 16;
     static const WORD kProtocolHttps = 1;
 
@@ -133,6 +138,7 @@ private:
     LengthBound Bound() const;
     std::string BoundInWords() const;
     void DiscardPartialFile();
+    void KeepForResume();
     bool PlanResume(const std::string& partial, std::vector<ResumeRecord>& ranges);
     bool LoadResumeRecords(const std::string& partial, std::vector<ResumeRecord>& ranges);
     ResumeStamp CurrentStamp() const;
@@ -146,7 +152,11 @@ private:
     // Every range as a record that claims the bytes `held` counts of it.
     std::vector<ResumeRecord> SegmentRecords(std::atomic<DWORD> DownloadSegment::*held);
     DWORD SaveStoredRecords();
+    void CloseRecordFile();
     void RecordPieceStored(DownloadSegment& segment);
+    // Within a piece: the record claims the bytes written so far once a
+    // second or a mebibyte has passed since it last did, whichever first.
+    void RecordStoredWhenDue(DownloadSegment& segment, ULONGLONG now);
     void FinishTransfer(bool failed);
     void FreeSegments();
     bool PartialFileIsComplete() const;
@@ -178,6 +188,10 @@ private:
     bool secureUrl = false;
     // The transfer continued a partial file of an earlier run.
     bool resumedRun = false;
+    // The transfer failed because a range stalled past its retry.
+    bool stalledOut = false;
+    // The resume record, open while the ranges of a transfer run.
+    HANDLE recordFile = INVALID_HANDLE_VALUE;
     StreamDigest streamDigest;
     // Cut pieces and the session are closed through it, in WinINet's order.
     DeferredClose closer;

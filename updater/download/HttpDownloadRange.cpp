@@ -243,7 +243,8 @@ bool CHttpDownload::ReadRangeBody(DownloadParam& param, HINTERNET request, HANDL
         BOOL immediate = InternetReadFileExA(request, &param.readBuffers, IRF_ASYNC, context);
         if (!Await(param, segment, immediate)) break;
         lastRead = std::min(param.readBuffers.dwBufferLength, readSize);
-        readSize = NextReadSize(readSize, lastRead, GetTickCount64() - began);
+        const ULONGLONG now = GetTickCount64();
+        readSize = NextReadSize(readSize, lastRead, now - began);
         const DWORD offset = segment.start + segment.received;
         DWORD usable = lastRead;
         if (pieceEnd != 0) usable = std::min(usable, pieceEnd - offset);
@@ -253,6 +254,7 @@ bool CHttpDownload::ReadRangeBody(DownloadParam& param, HINTERNET request, HANDL
             break;
         }
         if (!StoreBytes(segment, file, offset, block, usable)) break;
+        RecordStoredWhenDue(segment, now);
     }
     if (segment.stopped || segment.error) return false;
     if (segment.end == 0) return EndOfUnknownLength(segment, answer, segment.received - runBase);
@@ -320,6 +322,7 @@ void CHttpDownload::RunSegment(DownloadSegment& segment)
     segment.completed = 0;
     segment.stopped = 0;
     segment.runReceived = 0;
+    segment.recordedAt = GetTickCount64();
     DownloadParam* param = new DownloadParam(ParamConnect);
     if (!param->IsValid()) {
         segment.error = OrInternalError(GetLastError());

@@ -70,6 +70,13 @@ DWORD ResumeRecordFile::Replace(HANDLE writeLock, const std::string& path, const
     return ReplaceFileContents(writeLock, path, block.data(), static_cast<DWORD>(block.size()));
 }
 
+DWORD ResumeRecordFile::Overwrite(HANDLE file, const ResumeStamp& stamp, const std::vector<ResumeRecord>& records)
+{
+    std::string block;
+    if (!BuildBlock(stamp, records, block)) return ERROR_INVALID_DATA;
+    return WriteAtOffset(file, 0, block.data(), static_cast<DWORD>(block.size()));
+}
+
 bool ResumeRecordFile::Read(const std::string& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp,
                             bool& stamped)
 {

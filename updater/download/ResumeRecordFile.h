@@ -49,6 +49,11 @@ public:
     static DWORD Replace(HANDLE writeLock, const std::string& path, const ResumeStamp& stamp,
                          const std::vector<ResumeRecord>& records);
 
+    // Writes one block over the start of a file the caller keeps open, in
+    // one write; the file must hold one block of the same size. The caller
+    // keeps other writers of the file out. 0 or the system error code.
+    static DWORD Overwrite(HANDLE file, const ResumeStamp& stamp, const std::vector<ResumeRecord>& records);
+
     // Reads the last block. False for a missing, short or damaged file;
     // `stamped` is false for a block written without a stamp.
     static bool Read(const std::string& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp, bool& stamped);

@@ -179,11 +179,14 @@ TEST_F(UpdMessageBoxTest, ClicksAndKeysGiveTheirResults)
         { 3, L"NO", 0, 0, UpdResultCancel },
         { 1, L"OK", 0, 0, UpdResultOk },
         { 3, nullptr, WM_KEYDOWN, VK_RETURN, UpdResultOk },
+        { 2, nullptr, WM_KEYDOWN, VK_RETURN, UpdResultRetry },
+        { 1, nullptr, WM_KEYDOWN, VK_RETURN, UpdResultOk },
         { 3, nullptr, WM_KEYDOWN, VK_ESCAPE, UpdResultCancel },
         { 2, nullptr, WM_SYSCOMMAND, SC_CLOSE, UpdResultCancel },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.click ? c.click : (c.key == VK_RETURN ? L"Enter" : L"Esc/SC_CLOSE"));
+        SCOPED_TRACE(c.buttons);
         int result = RunBox(L"question", UpdIconQuestion, c.buttons, [&c](CUpdMessageBox& box, HWND window) {
             if (c.click)
                 Click(box, window, c.click);

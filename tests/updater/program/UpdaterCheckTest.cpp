@@ -73,33 +73,6 @@ size_t CountOf(const std::string& log, const std::string& text)
     return count;
 }
 
-// The start of the first ranged request for `name` in the server's request
-// log that is not the probe's one byte ("bytes=0-0").
-bool FirstDataRangeStart(const std::string& log, const std::string& name, DWORD& start)
-{
-    std::istringstream lines(log);
-    std::string line;
-    const std::string key = "\"range\": \"bytes=";
-    while (std::getline(lines, line)) {
-        size_t at = line.find(key);
-        if (line.find(name) == std::string::npos || at == std::string::npos) continue;
-        std::string range = line.substr(at + key.size());
-        if (range.compare(0, 4, "0-0\"") == 0) continue;
-        start = static_cast<DWORD>(strtoul(range.c_str(), nullptr, 10));
-        return true;
-    }
-    return false;
-}
-
-template <typename Condition> bool WaitFor(Condition done, DWORD limitMs)
-{
-    for (DWORD waited = 0; waited < limitMs; waited += 50) {
-        if (done()) return true;
-        Sleep(50);
-    }
-    return done();
-}
-
 // What a finished update leaves in the stand-ins' program folder: the main
 // program, the logs of the stand-ins and the updater's own state (the
 // highest manifest serial it accepted), nothing of the update.
@@ -736,9 +709,9 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
 
 // The updater is killed in the middle of a download: the next run continues
 // the partial file instead of fetching it from byte 0, and the finished file
-// is the served one byte for byte. A record claims bytes once a piece of the
-// file is whole; the server holds the request for the piece after the first,
-// so the kill lands while that record stands, however slow this machine.
+// is the served one byte for byte. A record claims what was written every
+// mebibyte or second; the server holds the request for the piece after the
+// first, so the kill lands while a record stands, however slow this machine.
 TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
 {
     const DWORD kSize = 24 * 1024 * 1024;
@@ -782,8 +755,9 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
     PostClickTo(wizard, kUpdateButton);
     ASSERT_TRUE(WaitFor([&]() { return ReadWholeFile(m_program + L"setup.exe").size() == kSize; }, kRunLimitMs));
     EXPECT_TRUE(ReadWholeFile(m_program + L"setup.exe") == content) << "the finished file is the served one";
-    DWORD firstData = 0;
-    ASSERT_TRUE(FirstDataRangeStart(RequestLog(), "setup.exe", firstData)) << RequestLog();
+    const std::vector<DWORD> starts = DataRangeStarts(RequestLog(), "setup.exe");
+    ASSERT_FALSE(starts.empty()) << RequestLog();
+    const DWORD firstData = starts.front();
     printf("[ measured ] killed with %lu bytes recorded; the next run asked from byte %lu\n",
            static_cast<unsigned long>(claimed), static_cast<unsigned long>(firstData));
     EXPECT_GT(firstData, 0u);

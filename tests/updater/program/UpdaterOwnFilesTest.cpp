@@ -3,9 +3,12 @@
 // what a user put there too. Every run, whatever it ends in, takes away only
 // what it made; a "cache" that is a link to another folder is never entered,
 // by a check or by the replay of a recorded installation.
+#include "DownloadManager.h"
 #include "FileDigest.h"
 #include "FolderLink.h"
+#include "ListSeal.h"
 #include "StringCipher.h"
+#include "TestProcesses.h"
 #include "UpdaterCipherKey.h"
 #include "UpdaterRunTest.h"
 #include "UpdaterTestSupport.h"
@@ -16,6 +19,7 @@
 #include <windows.h>
 
 #include <functional>
+#include <cstring>
 #include <map>
 #include <string>
 
@@ -67,7 +71,7 @@ protected:
     void TearDown() override
     {
         // The link goes before any walk of the program folder could enter it.
-        CFolderLink::Remove(m_program + L"cache");
+        for (const wchar_t* folder : { L"cache", L"skin", L"html" }) CFolderLink::Remove(m_program + folder);
         UpdaterRunTest::TearDown();
         KillProcessesOfTheFolder();
         RemoveTree(m_outside);
@@ -230,6 +234,143 @@ TEST_F(UpdaterOwnFilesTest, ACacheFolderThatIsALinkIsNeverEntered)
         EXPECT_FALSE(PathExists(m_program + L"uprelay.ini"));
         KillProcessesOfTheFolder();
     }
+}
+
+// "skin" or "html" made a link to a folder elsewhere: a signed forced update
+// of a file in that folder writes nothing through it, under a name new there
+// or under the name of a file the folder behind the link holds. That folder
+// is as it was, byte for byte, and the refused download is not kept in
+// "cache" to be tried again at every start.
+TEST_F(UpdaterOwnFilesTest, AFileUpdateNeverWritesThroughALinkedProgramFolder)
+{
+    enum Folder { Linked, Plain, Missing };
+    const struct
+    {
+        const char* folder;
+        const char* name;
+        Folder kind;
+    } cases[] = {
+        { "skin", "marker.txt", Linked },
+        { "html", "err.html", Linked },
+        // Beside them, the same update into a plain folder, and into one the
+        // move makes, is installed.
+        { "skin", "plain.txt", Plain },
+        { "plugins", "made.txt", Missing },
+    };
+    WriteWholeFile(m_outside + L"err.html", "the user's own page");
+    WriteWholeFile(m_outside + L"skin.sk", "the user's own skin");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder);
+        const std::string name = c.name;
+        const std::wstring link = m_program + std::wstring(c.folder, c.folder + strlen(c.folder));
+        if (c.kind == Linked) ASSERT_TRUE(CFolderLink::Make(link, m_outside)) << "no link can be made here";
+        if (c.kind == Plain) ASSERT_TRUE(CreateDirectoryW(link.c_str(), nullptr));
+        const std::wstring served = m_serverRoot + std::wstring(name.begin(), name.end());
+        WriteWholeFile(served, "the update's " + name);
+        Publish(SignedManifest("[RUN]\r\nMODE=1\r\n[FILE]\r\nNUMBER=1\r\nNAME1=" + name + "\r\nPATH1=\\" + c.folder +
+                               "\r\nVERSION1=1.0\r\n" + DigestKeysOfFile(served, "1") + "[SETUP]\r\nVERSION=0.0\r\n"));
+        StartMainStub();
+        const auto outside = FilesIn(m_outside);
+        const size_t requestsBefore = RequestLog().size();
+
+        StartUpdater(L"S");
+        ASSERT_TRUE(UpdaterEnds());
+
+        EXPECT_NE(std::string::npos, RequestLog().substr(requestsBefore).find(name)) << "the file was fetched";
+        EXPECT_TRUE(outside == FilesIn(m_outside)) << Listed(NamesIn(m_outside));
+        EXPECT_FALSE(PathExists(m_cache + std::wstring(name.begin(), name.end()))) << Listed(NamesIn(m_cache));
+        EXPECT_FALSE(PathExists(m_program + L"uprelay.ini")) << ReadWholeFile(m_program + L"uprelay.ini");
+        if (c.kind != Linked)
+            EXPECT_EQ("the update's " + name, ReadWholeFile(link + L"\\" + std::wstring(name.begin(), name.end())));
+        EndProcess(m_mainStub);
+        KillProcessesUnder(m_program); // the main program the forced run started again
+        if (c.kind == Linked)
+            CFolderLink::Remove(link);
+        else
+            RemoveTree(link);
+    }
+}
+
+// "updatefile.list" forged to name the user's files in "cache": a task of an
+// address no manifest names, a finished download under another name, one
+// under another name at the very address the manifest gives its setup
+// package, and a task of a file the manifest names whose resume record is
+// named after a user's file. The updater deletes only what it made: each of
+// the user's files is there byte for byte when the new version shows, and
+// again after the wizard closed.
+TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCache)
+{
+    ASSERT_TRUE(CreateDirectoryW(m_cache.c_str(), nullptr));
+    const wchar_t* const userFiles[] = { L"precious.txt", L"precious.txt_tmp", L"stale.Cfg",
+                                         L"notes.txt",    L"photo.jpg",        L"letter.doc" };
+    unsigned seed = 20;
+    for (const wchar_t* name : userFiles) WriteWholeFile(m_cache + name, RandomBytes(4000, ++seed));
+    const auto mine = FilesIn(m_cache);
+    const std::string cache = Narrow(m_cache);
+    {
+        wchar_t previous[MAX_PATH];
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        SetCurrentDirectoryW(m_program.c_str()); // the list lives in the install folder
+        CDownloadManager forged;
+        const struct
+        {
+            const char* url;
+            const char* name;
+            const char* resumeRecord;
+        } tasks[] = {
+            { "stale", "precious.txt", "" },
+            { "a.dat", "a.dat", "letter.doc" },
+        };
+        for (const auto& t : tasks) {
+            DownloadRequest task;
+            task.downloadPath = cache;
+            task.url = ServerUrl(t.url);
+            task.fileName = t.name;
+            task.cfgFile = *t.resumeRecord ? cache + t.resumeRecord : std::string();
+            task.version = L"1.0";
+            forged.AddFileDownload(task);
+        }
+        forged.Lock();
+        const struct
+        {
+            const char* url;
+            const char* name;
+        } finished[] = {
+            { "old.exe", "notes.txt" },
+            { "setup.exe", "photo.jpg" },
+        };
+        for (const auto& f : finished) {
+            CompletedDownload& done = forged.Finished()[ServerUrl(f.url)];
+            done.listName = f.name;
+            done.downloadPath = cache;
+            done.version = L"99.0";
+        }
+        forged.Unlock();
+        forged.SaveDownloadList();
+        SetCurrentDirectoryW(previous);
+    }
+    // Written by another user, the list carries no seal of this user's.
+    std::string unsealed;
+    EXPECT_TRUE(CListSeal::Detach(ReadWholeFile(m_program + L"updatefile.list"), unsealed)) << "the updater seals";
+    WriteWholeFile(m_program + L"updatefile.list", unsealed);
+    auto expectMineKept = [&]() {
+        for (const auto& file : mine) {
+            SCOPED_TRACE(Narrow(file.first));
+            EXPECT_TRUE(file.second == ReadWholeFile(m_cache + file.first)) << Listed(NamesIn(m_cache));
+        }
+    };
+    Publish(NewerSetupManifest());
+    StartUpdater(L"S");
+    HWND wizard = WaitForWizard();
+    ASSERT_NE(nullptr, wizard) << UpdaterState();
+    {
+        SCOPED_TRACE("the new version shows");
+        expectMineKept();
+    }
+    PostMessageW(wizard, WM_SYSCOMMAND, SC_CLOSE, 0);
+    ASSERT_TRUE(UpdaterEnds());
+    SCOPED_TRACE("the wizard closed");
+    expectMineKept();
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 #include "UpdaterTestSupport.h"
 
 #include <cstdio>
+#include <cstdlib>
+#include <sstream>
 
 const DWORD UpdaterRunTest::kRunLimitMs;
 const POINT UpdaterRunTest::kUpdateButton = { 253, 292 };
@@ -54,6 +56,22 @@ std::set<std::string> NamesIn(const std::wstring& folder)
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return names;
+}
+
+std::vector<DWORD> DataRangeStarts(const std::string& log, const std::string& name)
+{
+    std::vector<DWORD> starts;
+    std::istringstream lines(log);
+    std::string line;
+    const std::string key = "\"range\": \"bytes=";
+    while (std::getline(lines, line)) {
+        size_t at = line.find(key);
+        if (line.find(name) == std::string::npos || at == std::string::npos) continue;
+        std::string range = line.substr(at + key.size());
+        if (range.compare(0, 4, "0-0\"") == 0) continue;
+        starts.push_back(static_cast<DWORD>(strtoul(range.c_str(), nullptr, 10)));
+    }
+    return starts;
 }
 
 std::string Listed(const std::set<std::string>& names)
@@ -140,6 +158,13 @@ std::string UpdaterRunTest::RequestsSinceStart() const
         paths += log.substr(from, log.find('"', from) - from);
     }
     return paths;
+}
+
+std::wstring UpdaterRunTest::WindowTitle(HWND window)
+{
+    wchar_t text[128] = {};
+    GetWindowTextW(window, text, 128);
+    return text;
 }
 
 void UpdaterRunTest::EndProcess(PROCESS_INFORMATION& process)

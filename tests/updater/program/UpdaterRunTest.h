@@ -22,6 +22,21 @@
 std::set<std::string> NamesIn(const std::wstring& folder);
 std::string Listed(const std::set<std::string>& names);
 
+// The starts of the ranged requests for `name` in the server's request log,
+// oldest first, without the probe's one byte ("bytes=0-0").
+std::vector<DWORD> DataRangeStarts(const std::string& log, const std::string& name);
+
+// Asks `done` every 50 ms until it holds or `limitMs` have passed; true when
+// it held.
+template <typename Condition> bool WaitFor(Condition done, DWORD limitMs)
+{
+    for (DWORD waited = 0; waited < limitMs; waited += 50) {
+        if (done()) return true;
+        Sleep(50);
+    }
+    return done();
+}
+
 class UpdaterRunTest : public ::testing::Test
 {
 protected:
@@ -54,6 +69,8 @@ protected:
     void LaunchMainStub();
     // The same with the stand-in main program copied there first.
     void StartMainStub();
+    // The title of a window, as a box of the updater shows it.
+    static std::wstring WindowTitle(HWND window);
     // Waits until the file holds `text`.
     static bool WaitForLog(const std::wstring& path, const std::string& text, DWORD limitMs = kRunLimitMs);
 

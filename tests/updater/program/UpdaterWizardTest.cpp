@@ -100,6 +100,14 @@ protected:
         WriteWholeFile(m_serverRoot + L"a.dat", m_payload);
     }
 
+    void TearDown() override
+    {
+        // The server's root serves every later test: a slowed package would
+        // slow them all.
+        DeleteFileW((m_serverRoot + L"setup.exe.query").c_str());
+        UpdaterRunTest::TearDown();
+    }
+
     std::string EncipheredSetupUrl() const
     {
         return StringCipher(ServerUrl("setup.exe"), MakeUpdaterCipherKey(), CipherEncode);
@@ -219,6 +227,63 @@ TEST_F(UpdaterWizardTest, EnterAndEscapeCloseTheWizard)
         EXPECT_NE(0, GetWindowLongPtrW(wizard, GWL_EXSTYLE) & WS_EX_APPWINDOW);
         EXPECT_EQ(0, SendMessageW(wizard, WM_KEYDOWN, key, 0));
         EXPECT_TRUE(UpdaterEnds());
+    }
+}
+
+// Each key does what the button the page shows does. On the new version's
+// page Enter is its highlighted "立即更新" (the download starts), Esc and Alt+F4
+// are the close button (the wizard ends, nothing fetched); on the download
+// page Esc and Alt+F4, like the close button, and Enter, like its one button
+// "取消", ask "正在下载更新，是否停止下载并退出？", and "取消" there lets the
+// download run on.
+TEST_F(UpdaterWizardTest, EachKeyDoesWhatTheVisibleButtonDoesOnEachPage)
+{
+    const LPARAM kAltHeld = 1 << 29;
+    WriteWholeFile(m_serverRoot + L"setup.exe.query", "rate=8000");
+    ServeManifest("setup.exe", false);
+    const std::wstring requests = m_serverRoot + L"requests.log";
+    const struct
+    {
+        const char* what;
+        bool downloading;
+        UINT message;
+        WPARAM key;
+        LPARAM flags;
+    } cases[] = {
+        { "Enter on the new version's page", false, WM_KEYDOWN, VK_RETURN, 0 },
+        { "Esc on the new version's page", false, WM_KEYDOWN, VK_ESCAPE, 0 },
+        { "Alt+F4 on the new version's page", false, WM_SYSKEYDOWN, VK_F4, kAltHeld },
+        { "Esc on the download page", true, WM_KEYDOWN, VK_ESCAPE, 0 },
+        { "Alt+F4 on the download page", true, WM_SYSKEYDOWN, VK_F4, kAltHeld },
+        { "Enter on the download page", true, WM_KEYDOWN, VK_RETURN, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileW(requests.c_str());
+        StartUpdater(L"S");
+        HWND wizard = WaitForWindow(L"UpdateDlg", nullptr);
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
+        if (c.downloading) {
+            PostClickTo(wizard, kUpdateButton);
+            ASSERT_TRUE(WaitForLog(requests, "setup.exe")) << "the download started; " << UpdaterState();
+        }
+        PostMessageW(wizard, c.message, c.key, c.flags);
+        if (!c.downloading && c.key == VK_RETURN) {
+            EXPECT_TRUE(WaitForLog(requests, "setup.exe")) << "the download started; " << UpdaterState();
+            EXPECT_TRUE(IsWindow(wizard));
+        } else if (!c.downloading) {
+            EXPECT_TRUE(UpdaterEnds());
+            EXPECT_EQ(std::string::npos, ReadWholeFile(requests).find("setup.exe")) << ReadWholeFile(requests);
+        } else {
+            HWND box = WaitForMessageBox();
+            ASSERT_NE(nullptr, box) << "waited for the close button's question; " << UpdaterState();
+            EXPECT_EQ(L"提示", WindowTitle(box));
+            SendMessageW(box, WM_KEYDOWN, VK_ESCAPE, 0);
+            EXPECT_TRUE(WaitFor([&]() { return !IsWindow(box); }, kRunLimitMs)) << "the question stays";
+            EXPECT_EQ(WAIT_TIMEOUT, WaitForSingleObject(m_updater.hProcess, 0)) << "the download runs on";
+            EXPECT_TRUE(IsWindow(wizard));
+        }
+        EndProcess(m_updater);
     }
 }
 
@@ -418,7 +483,8 @@ TEST_F(UpdaterWizardTest, AForgedOrEditedRecordChangesNothing)
                           FALSE));
     WriteWholeFile(outside + L"letter.doc", "the user's");
     const std::string signedManifest =
-        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
+        SignedManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + ExpiresInDays(30) +
+                       "\r\n[RUN]\r\nNAME=setup.exe /S\r\n"
                        "[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
                        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     std::string edited = signedManifest;
@@ -533,7 +599,8 @@ TEST_F(UpdaterWizardTest, AChangeBetweenTheCheckAndTheInstallIsNeverInstalled)
     SetEnvironmentVariableW(L"LUMORA_TEST_PAUSE_AT", L"install");
     const std::wstring cache = m_program + L"cache\\";
     const std::string otherManifest =
-        SignedManifest("[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=2099-01-01T00:00:00Z\r\n[RUN]\r\nNAME=setup.exe /EVIL\r\n"
+        SignedManifest("[MANIFEST]\r\nSERIAL=1\r\nEXPIRES=" + ExpiresInDays(30) +
+                       "\r\n[RUN]\r\nNAME=setup.exe /EVIL\r\n"
                        "NUMBER=1\r\nFILE1=uninst.exe /S\r\n[SETUP]\r\nVERSION=9.9\r\nNAME=setup.exe\r\nURL=" +
                        EncipheredSetupUrl() + "\r\n" + DigestKeysOfFile(m_serverRoot + L"setup.exe", ""));
     const struct
@@ -602,13 +669,15 @@ TEST_F(UpdaterWizardTest, AReplayedOrExpiredManifestChangesNothing)
     const struct
     {
         const char* what;
-        const char* release;
+        std::string release;
         const char* cause; // what the failure record says of it
     } cases[] = {
-        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=2099-01-01T00:00:00Z\r\n",
+        { "a lower serial", "[MANIFEST]\r\nSERIAL=4\r\nEXPIRES=" + ExpiresInDays(30) + "\r\n",
           "manifest refused: serial lower than one accepted before (5): \"4\"" },
         { "expired", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=2021-01-01T00:00:00Z\r\n",
           "manifest refused: expired manifest: \"2021-01-01T00:00:00Z\"" },
+        { "an expiry more than a year and a day ahead", "[MANIFEST]\r\nSERIAL=6\r\nEXPIRES=9999-12-31T00:00:00Z\r\n",
+          "manifest refused: expiry more than 366 days ahead: \"9999-12-31T00:00:00Z\"" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -94,6 +94,17 @@ class SignToolTest(unittest.TestCase):
         self.assertNotEqual(0, refused.returncode)
         self.assertIn("SERIAL", refused.stderr)
 
+    def test_an_expiry_further_ahead_than_the_updater_accepts_is_not_signed(self):
+        run("genkey", self.private)
+        manifest = os.path.join(self.tree, "newupdate.ini")
+        with open(manifest, "wb") as f:
+            f.write(b"[SETUP]\r\nVERSION=0.0\r\n")
+        refused = run("sign", "--local", "--build", self.tree, "--serial", "now", "--expires-in", "367", manifest)
+        self.assertNotEqual(0, refused.returncode)
+        self.assertIn("366 days", refused.stderr)
+        accepted = run("sign", "--local", "--build", self.tree, "--serial", "now", "--expires-in", "366", manifest)
+        self.assertEqual(0, accepted.returncode, accepted.stderr)
+
 
 if __name__ == "__main__":
     unittest.main()
