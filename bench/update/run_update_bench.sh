@@ -1,0 +1,62 @@
+#!/usr/bin/env bash
+# Runs the update benchmark under Wine and prints its figures: a real update from
+# the journey's earlier installation to the newer program's painted window, with
+# the real installers, the test build of the updater (which takes its server from
+# LUMORA_UPDATE_SERVER), the finisher and the main program, against the tests'
+# loopback server, several rounds; each step's median beside the floor of what it
+# must do. Starts a private Xvfb when there is no display. Not a test: nothing here
+# passes or fails.
+#   bench/update/run_update_bench.sh [build folder, default build/out] [rounds, default 5]
+# Build it first: cmake --build build/out --target update_bench
+# Each round installs the earlier version silently, then pauses 3 s before the
+# start it times, so a round takes about 15 s.
+set -euo pipefail
+ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
+ROUNDS="${2:-5}"
+INSTALLERS="$BUILD_DIR/tests/journey_installers"
+. "$ROOT/bench/bench_wine.sh"
+for f in "$BUILD_DIR/bench/update_bench.exe" "$BUILD_DIR/bench/bare_window.exe" "$BUILD_DIR/bin/strcipher.exe" \
+         "$INSTALLERS/earlier/LumoraSetup.exe" "$INSTALLERS/newer/LumoraSetup.exe" "$INSTALLERS/newer/VERSION"; do
+  [ -f "$f" ] || { echo "missing $f: run 'cmake --build $BUILD_DIR --target update_bench'" >&2; exit 1; }
+done
+bench_wine_env "$BUILD_DIR"
+unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY
+WORK="$(mktemp -d "${TMPDIR:-/tmp}/lumora-update-bench.XXXXXX")"
+bench_on_exit 'rm -rf "$WORK"'
+bench_display
+bench_prefix
+
+# The server, its log lines timed, serving the newer installer as the update's package.
+SERVE="$WORK/serve"
+mkdir -p "$SERVE"
+cp "$INSTALLERS/newer/LumoraSetup.exe" "$SERVE/LumoraSetup.exe"
+python3 "$ROOT/bench/update/timed_server.py" --root "$SERVE" --port-file "$SERVE/port" --lifetime 3600 &
+SERVER=$!
+bench_on_exit 'kill "$SERVER" 2>/dev/null'
+for _ in $(seq 100); do [ -s "$SERVE/port" ] && break; sleep 0.1; done
+PORT=$(cat "$SERVE/port")
+SETUP_URL="http://127.0.0.1:$PORT/lumo/2014/LumoraSetup.exe"
+
+# The manifest as the update server gives it: the package by its enciphered
+# address, its size and digest, signed with the test key.
+VERSION=$(tr -d '\r\n' < "$INSTALLERS/newer/VERSION")
+URL=$("$WINE" "$BUILD_DIR/bin/strcipher.exe" encode 'L#u9m!o2R@a7x$V4q%Z8k' "$SETUP_URL" | tr -d '\r\n')
+DIGEST=$(python3 "$ROOT/tools/sign_update.py" digest "$SERVE/LumoraSetup.exe" | tr -d '\r')
+{
+  printf '[RUN]\r\nNAME=LumoraSetup.exe\r\n'
+  printf '[SETUP]\r\nVERSION=%s\r\nFILE=%s\r\nNEWFEATURES=Lumora %s\r\nNAME=LumoraSetup.exe\r\nURL=%s\r\n' \
+    "$VERSION" "$VERSION" "$VERSION" "$URL"
+  printf '%s\r\n' $DIGEST
+} > "$WORK/newupdate.unsigned"
+python3 "$ROOT/tools/sign_update.py" sign --key "$ROOT/tests/keys/update_test_private.pem" \
+  --serial now --expires-in 30 "$WORK/newupdate.unsigned" -o "$SERVE/newupdate.ini"
+
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+echo "package: $(stat -c %s "$SERVE/LumoraSetup.exe") bytes; Lumora $VERSION from 127.0.0.1:$PORT; $ROUNDS rounds"
+cd "$BUILD_DIR/bench"
+status=0
+LUMORA_UPDATE_SERVER="127.0.0.1:$PORT" "$WINE" ./update_bench.exe "$ROUNDS" "$(bench_winpath "$INSTALLERS")" \
+  "$(bench_winpath "$SERVE")\\" "$SETUP_URL" "$(bench_winpath "$BUILD_DIR/bench/bare_window.exe")" || status=$?
+echo "load average at the end: $(cut -d' ' -f1-3 /proc/loadavg)"
+exit $status
