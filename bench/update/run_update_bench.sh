@@ -10,6 +10,11 @@
 # Build it first: cmake --build build/out --target update_bench
 # Each round installs the earlier version silently, then pauses 3 s before the
 # start it times, so a round takes about 15 s.
+# UPDATE_BENCH_WM=<window manager program> (openbox, twm) runs the update on a private
+# Xvfb display with that window manager, as on a desktop: without one, Wine waits up to
+# 2 s for an answer from the window manager whenever a window it manages is hidden (the
+# notification area the quitting lumora.exe leaves, the wizard), and a program started
+# meanwhile waits with it.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
@@ -24,7 +29,15 @@ bench_wine_env "$BUILD_DIR"
 unset http_proxy https_proxy all_proxy HTTP_PROXY HTTPS_PROXY ALL_PROXY
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/lumora-update-bench.XXXXXX")"
 bench_on_exit 'rm -rf "$WORK"'
-bench_display
+if [ -n "${UPDATE_BENCH_WM:-}" ]; then
+  unset DISPLAY
+  bench_display
+  "$UPDATE_BENCH_WM" >/dev/null 2>&1 &
+  WM_PID=$!
+  bench_on_exit 'kill "$WM_PID" 2>/dev/null'
+else
+  bench_display
+fi
 bench_prefix
 
 # The server, its log lines timed, serving the newer installer as the update's package.
@@ -52,7 +65,7 @@ DIGEST=$(python3 "$ROOT/tools/sign_update.py" digest "$SERVE/LumoraSetup.exe" | 
 python3 "$ROOT/tools/sign_update.py" sign --key "$ROOT/tests/keys/update_test_private.pem" \
   --serial now --expires-in 30 "$WORK/newupdate.unsigned" -o "$SERVE/newupdate.ini"
 
-echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores)"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores); window manager: ${UPDATE_BENCH_WM:-none}"
 echo "package: $(stat -c %s "$SERVE/LumoraSetup.exe") bytes; Lumora $VERSION from 127.0.0.1:$PORT; $ROUNDS rounds"
 cd "$BUILD_DIR/bench"
 status=0
