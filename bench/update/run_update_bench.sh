@@ -40,30 +40,22 @@ else
 fi
 bench_prefix
 
-# The server, its log lines timed, serving the newer installer as the update's package.
+# The server, its log lines timed, serving the newer installer as the update's
+# package with a signed manifest, as an update by hand is served (README).
 SERVE="$WORK/serve"
-mkdir -p "$SERVE"
-cp "$INSTALLERS/newer/LumoraSetup.exe" "$SERVE/LumoraSetup.exe"
-python3 "$ROOT/bench/update/timed_server.py" --root "$SERVE" --port-file "$SERVE/port" --lifetime 3600 &
+VERSION=$(tr -d '\r\n' < "$INSTALLERS/newer/VERSION")
+LUMORA_UPDATE_SERVER_SCRIPT="$ROOT/bench/update/timed_server.py" WINE="$WINE" \
+  sh "$ROOT/tests/updater/journey/serve_update.sh" "$SERVE" "$INSTALLERS/newer/LumoraSetup.exe" "$VERSION" \
+  > "$WORK/serve.log" 2>&1 &
 SERVER=$!
 bench_on_exit 'kill "$SERVER" 2>/dev/null'
-for _ in $(seq 100); do [ -s "$SERVE/port" ] && break; sleep 0.1; done
+for _ in $(seq 600); do
+  [ -s "$SERVE/newupdate.ini" ] || ! kill -0 "$SERVER" 2>/dev/null && break
+  sleep 0.1
+done
+[ -s "$SERVE/newupdate.ini" ] || { echo "the update was not served:" >&2; cat "$WORK/serve.log" >&2; exit 1; }
 PORT=$(cat "$SERVE/port")
 SETUP_URL="http://127.0.0.1:$PORT/lumo/2014/LumoraSetup.exe"
-
-# The manifest as the update server gives it: the package by its enciphered
-# address, its size and digest, signed with the test key.
-VERSION=$(tr -d '\r\n' < "$INSTALLERS/newer/VERSION")
-URL=$("$WINE" "$BUILD_DIR/bin/strcipher.exe" encode 'L#u9m!o2R@a7x$V4q%Z8k' "$SETUP_URL" | tr -d '\r\n')
-DIGEST=$(python3 "$ROOT/tools/sign_update.py" digest "$SERVE/LumoraSetup.exe" | tr -d '\r')
-{
-  printf '[RUN]\r\nNAME=LumoraSetup.exe\r\n'
-  printf '[SETUP]\r\nVERSION=%s\r\nFILE=%s\r\nNEWFEATURES=Lumora %s\r\nNAME=LumoraSetup.exe\r\nURL=%s\r\n' \
-    "$VERSION" "$VERSION" "$VERSION" "$URL"
-  printf '%s\r\n' $DIGEST
-} > "$WORK/newupdate.unsigned"
-python3 "$ROOT/tools/sign_update.py" sign --key "$ROOT/tests/keys/update_test_private.pem" \
-  --serial now --expires-in 30 "$WORK/newupdate.unsigned" -o "$SERVE/newupdate.ini"
 
 echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores); window manager: ${UPDATE_BENCH_WM:-none}"
 echo "package: $(stat -c %s "$SERVE/LumoraSetup.exe") bytes; Lumora $VERSION from 127.0.0.1:$PORT; $ROUNDS rounds"
