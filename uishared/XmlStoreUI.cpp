@@ -98,33 +98,6 @@ bool CXmlStoreUI::ParseUtf16(LPCWSTR pstrText, size_t nLength, const TXmlDialect
     return ParseInOnePass(pstrText, nLength, dialect);
 }
 
-// A word with a zero character sets that character's top bit in the mask (a borrow from a
-// lower character is possible only when that one is zero), so the first word that has one
-// is looked at a character at a time. An aligned word never reaches past the page that
-// holds the terminator.
-size_t CXmlStoreUI::TextLength(LPCWSTR pstrText)
-{
-    const WCHAR* p = pstrText;
-    if ((UINT_PTR)p & 1) return wcslen(pstrText);
-    if (((UINT_PTR)p & 2) != 0) {
-        if (*p == L'\0') return 0;
-        p++;
-    }
-    for (;;) {
-        UINT32 words[2];
-        memcpy(words, p, sizeof(words[0]));
-        if ((words[0] - 0x00010001u) & ~words[0] & 0x80008000u) break;
-        memcpy(words + 1, p + 2, sizeof(words[1]));
-        if ((words[1] - 0x00010001u) & ~words[1] & 0x80008000u) {
-            p += 2;
-            break;
-        }
-        p += 4;
-    }
-    while (*p != L'\0') p++;
-    return (size_t)(p - pstrText);
-}
-
 template <class TChar>
 bool CXmlStoreUI::ParseInOnePass(const TChar* pText, size_t nLength, const TXmlDialectUI& dialect)
 {

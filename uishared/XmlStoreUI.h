@@ -73,9 +73,6 @@ protected:
     // text must be taken (widened) and parsed in place.
     bool ParseUtf8(const BYTE* pData, DWORD dwSize, const TXmlDialectUI& dialect);
     bool ParseUtf16(LPCWSTR pstrText, size_t nLength, const TXmlDialectUI& dialect);
-    // wcslen, two characters a word: the C library's looks at one at a time, and a
-    // skin's text runs to millions of them.
-    static size_t TextLength(LPCWSTR pstrText);
 
     struct TElementUI
     {

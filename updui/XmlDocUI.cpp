@@ -147,7 +147,7 @@ bool CXmlDocUI::Load(LPCWSTR pstrText)
     Release();
     ClearError();
     if (pstrText == nullptr) return Fail(L"No markup text");
-    size_t nLength = TextLength(pstrText);
+    size_t nLength = wcslen(pstrText);
     if (ParseUtf16(pstrText, nLength, kDialect)) return true;
     LPWSTR pstrCopy = (LPWSTR)malloc((nLength + 1) * sizeof(WCHAR));
     if (pstrCopy == nullptr) return Fail(L"Out of memory");

@@ -172,27 +172,6 @@ TEST(XmlDoc, EntitiesSingleQuotesAndBlanksInValues)
     EXPECT_FALSE(root.GetAttributeValue(L"D", value, 4)) << "names compare exactly";
 }
 
-// The string's length is found two characters at a time: a text of any length, at any
-// place in a word, ends at its terminator, whatever follows it.
-TEST(XmlDoc, AStringEndsAtItsTerminatorAtEveryLengthAndPlace)
-{
-    for (size_t nStart = 0; nStart < 4; nStart++) {
-        for (size_t nValue = 0; nValue < 24; nValue++) {
-            const std::wstring value(nValue, L'v');
-            const std::wstring markup = L"<Window a=\"" + value + L"\"/>";
-            std::vector<WCHAR> buffer(nStart, L'<');
-            buffer.insert(buffer.end(), markup.begin(), markup.end());
-            buffer.push_back(L'\0');
-            // Read past the terminator, these make the markup fail.
-            for (int i = 0; i < 8; i++) buffer.push_back(L'"');
-            CXmlDocUI doc;
-            ASSERT_TRUE(doc.LoadFromString(buffer.data() + nStart))
-                << "start " << nStart << ", value of " << nValue << ": " << doc.GetLastErrorMessage();
-            EXPECT_STREQ(doc.GetRoot().GetAttributeValue(0), value.c_str()) << "start " << nStart;
-        }
-    }
-}
-
 TEST(XmlDoc, OnlyTheFirst64AttributesAreExposed)
 {
     std::wstring markup = L"<Window";
