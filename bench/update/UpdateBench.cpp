@@ -386,8 +386,12 @@ public:
                 ++clicks;
             }
             const TProcess* newer = watch.Find(L"lumora.exe", 2);
-            done = newer && newer->painted != 0.0 && watch.m_wizardGone != 0.0 && !watch.AnyRunning(L"lumoraupd.exe") &&
-                !watch.AnyRunning(L"LumoraSetup.exe") && !watch.AnyRunning(L"Uprelay.exe");
+            // The updater that installed ends by starting the finisher: between the
+            // two, neither runs, and the update has not wound up yet.
+            const TProcess* finisher = watch.Find(L"Uprelay.exe", 1);
+            done = newer && newer->painted != 0.0 && watch.m_wizardGone != 0.0 && finisher && finisher->ended != 0.0 &&
+                !watch.AnyRunning(L"lumoraupd.exe") && !watch.AnyRunning(L"LumoraSetup.exe") &&
+                !watch.AnyRunning(L"Uprelay.exe");
             Sleep(1);
         }
         if (!done) {
