@@ -17,7 +17,10 @@ src=$(cd "$here/../../.." && pwd)
 rm -rf "$folder"
 mkdir -p "$folder"
 cp "$installer" "$folder/LumoraSetup.exe"
-python3 "$src/tests/updater/httpserver.py" --root "$folder" --port-file "$folder/port" --lifetime 86400 &
+# LUMORA_UPDATE_SERVER_SCRIPT names another server with httpserver.py's arguments (the
+# update benchmark's, which times its log lines).
+python3 "${LUMORA_UPDATE_SERVER_SCRIPT:-$src/tests/updater/httpserver.py}" --root "$folder" --port-file "$folder/port" \
+  --lifetime 86400 &
 server=$!
 trap 'kill "$server" 2>/dev/null' EXIT INT TERM
 i=0
