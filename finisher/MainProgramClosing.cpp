@@ -37,12 +37,28 @@ void CloseMainProgram(const std::wstring& installFolder)
 {
     DWORD processId = FindProcessIdInFolder(kMainProgramExe, installFolder);
     if (processId == kNoProcessId) return;
+    // Held before the request, so the wait ends the moment the program has
+    // gone (a fixed grace cost every update a second it mostly did not need).
+    HANDLE process = OpenProcess(SYNCHRONIZE | PROCESS_TERMINATE, FALSE, processId);
     if (HWND window = FindMainProgramWindow(installFolder)) {
         DWORD_PTR ignored = 0;
         SendMessageTimeoutW(window, WM_SYSCOMMAND, kQuitRequestCommand, kQuitRequestFlag, SMTO_NORMAL,
                             kQuitRequestTimeoutMs, &ignored);
-        Sleep(kQuitGraceMs);
+        if (process) {
+            if (WaitForSingleObject(process, kQuitGraceMs) == WAIT_TIMEOUT) {
+                TerminateProcess(process, 0);
+                WaitForSingleObject(process, kTerminateRounds * kTerminateRoundMs);
+            }
+        } else {
+            Sleep(kQuitGraceMs);
+        }
+    } else if (process) {
+        TerminateProcess(process, 0);
+        WaitForSingleObject(process, kTerminateRounds * kTerminateRoundMs);
     }
+    if (process) CloseHandle(process);
+    // A program that could not be opened, or one started again meanwhile.
+    processId = FindProcessIdInFolder(kMainProgramExe, installFolder);
     for (int round = 0; round < kTerminateRounds && processId != kNoProcessId; ++round) {
         TerminateById(processId);
         Sleep(round == 0 ? 0 : kTerminateRoundMs);

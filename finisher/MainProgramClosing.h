@@ -16,7 +16,7 @@ extern const wchar_t kMainWindowProperty[]; // "lumora"
 // installFolder, or null. Main programs of other installations are left alone.
 HWND FindMainProgramWindow(const std::wstring& installFolder);
 
-// Asks the installation's main program to quit (SC_CLOSE with 0x800), waits a
-// second, then terminates what is left of it. Gives up after a bounded number
+// Asks the installation's main program to quit (SC_CLOSE with 0x800), waits
+// up to a second for it to end, then terminates what is left of it. Gives up after a bounded number
 // of rounds on a process that cannot be ended.
 void CloseMainProgram(const std::wstring& installFolder);

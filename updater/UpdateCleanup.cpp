@@ -35,9 +35,11 @@ std::wstring FileNamePart(const std::wstring& path)
 
 void DeleteWithRetries(const std::wstring& file)
 {
+    // A file still in use (a setup's image a moment after its process ended)
+    // is tried again a little later; one that went is not waited after.
     for (int attempt = 0; attempt < kDeleteTries; ++attempt) {
+        if (attempt > 0) Sleep(kDeleteRetryMs);
         BOOL ok = DeleteFileW(file.c_str());
-        Sleep(kDeleteRetryMs);
         if (!PathFileExistsW(file.c_str()) || ok) return;
     }
 }

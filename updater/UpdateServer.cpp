@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 
 #ifndef LUMORA_UPDATE_HOST
 #define LUMORA_UPDATE_HOST "update.lumora.cn"
@@ -15,17 +17,45 @@
 #define LUMORA_UPDATE_SECURE 0
 #endif
 
+#ifdef LUMORA_UPDATE_SERVER_FROM_ENV
+namespace {
+
+// A program the desktop shell starts (the setup starts the newer main program
+// that way) has the shell's environment, not the test's: the test names its
+// server in this file under TEMP as well. Without either, a port on the
+// loopback that nobody serves: a test build never asks the deployment's host.
+std::string TestUpdateServerText()
+{
+    char value[300];
+    DWORD length = GetEnvironmentVariableA("LUMORA_UPDATE_SERVER", value, sizeof(value));
+    if (length > 0 && length < sizeof(value)) return std::string(value, length);
+    char path[MAX_PATH + 40] = {};
+    DWORD folder = GetTempPathA(MAX_PATH, path);
+    if (folder > 0 && folder < MAX_PATH) {
+        strcat(path, "lumora_update_server_for_tests.txt");
+        if (FILE* file = fopen(path, "rb")) {
+            size_t read = fread(value, 1, sizeof(value) - 1, file);
+            fclose(file);
+            std::string text(value, read);
+            text.erase(text.find_last_not_of(" \r\n") + 1);
+            if (!text.empty()) return text;
+        }
+    }
+    return "127.0.0.1:9";
+}
+
+} // namespace
+#endif
+
 UpdateServerAddress CurrentUpdateServer()
 {
     UpdateServerAddress server;
+#ifndef LUMORA_UPDATE_SERVER_FROM_ENV
     server.host = LUMORA_UPDATE_HOST;
     server.port = LUMORA_UPDATE_PORT;
     server.secure = LUMORA_UPDATE_SECURE != 0;
-#ifdef LUMORA_UPDATE_SERVER_FROM_ENV
-    char value[300];
-    DWORD length = GetEnvironmentVariableA("LUMORA_UPDATE_SERVER", value, sizeof(value));
-    if (length == 0 || length >= sizeof(value)) return server;
-    std::string text(value, length);
+#else
+    std::string text = TestUpdateServerText();
     const std::string securePrefix = "https://";
     server.secure = text.compare(0, securePrefix.size(), securePrefix) == 0;
     if (server.secure) text.erase(0, securePrefix.size());

@@ -58,6 +58,9 @@ TEST(UpdateServer, OnlyTheTestBuildOfTheProgramNamesTheVariable)
 {
     EXPECT_FALSE(FileContains(LUMORA_TEST_BIN_DIR L"\\lumoraupd.exe", "LUMORA_UPDATE_SERVER"));
     EXPECT_TRUE(FileContains(LUMORA_TEST_UPDATER_DIR L"\\lumoraupd.exe", "LUMORA_UPDATE_SERVER"));
+    // The test build falls back to the loopback, never to the deployment's
+    // host: a program of a test that the desktop shell started once asked it.
+    EXPECT_FALSE(FileContains(LUMORA_TEST_UPDATER_DIR L"\\lumoraupd.exe", "update.lumora.cn"));
 }
 
 } // namespace

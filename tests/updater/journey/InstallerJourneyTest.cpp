@@ -11,6 +11,7 @@
 #include "ProcessJob.h"
 #include "ProcessRoutines.h"
 #include "ScreenWatch.h"
+#include "SelfRelocation.h"
 #include "SetupDriver.h"
 #include "StandInWizard.h"
 #include "StringCipher.h"
@@ -326,6 +327,9 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(UseTestUpdateServer(m_port, m_serverRoot)) << "run through run_with_server.sh";
+        // The newer program that the setup starts through the desktop shell
+        // has the shell's environment: its updater finds the server here.
+        WriteWholeFile(ServerNoteForShellStartedPrograms(), "127.0.0.1:" + Narrow(m_port));
         m_earlier = FilesOf(Installers() + L"\\earlier_bin");
         m_newer = FilesOf(Installers() + L"\\newer_bin");
         ASSERT_TRUE(m_earlier[L"lumora.exe"] != m_newer[L"lumora.exe"]);
@@ -355,6 +359,12 @@ protected:
         // when its starter was killed, ends with the test as well.
         EXPECT_TRUE(m_started.EndAll()) << "could not be ended: " << ProcessJob::Described(m_started.Running());
         RemoveInstallation();
+        DeleteFileW(ServerNoteForShellStartedPrograms().c_str());
+    }
+
+    static std::wstring ServerNoteForShellStartedPrograms()
+    {
+        return TemporaryDirectory() + L"lumora_update_server_for_tests.txt";
     }
 
     static void StopEverything()
@@ -590,7 +600,9 @@ protected:
         EXPECT_TRUE(Await([&]() { return UpdateWoundUp(); }))
             << "left:" << UpdateLeftovers() << "; on the screen:" << CScreenWatch::Describe()
             << EveryWindowOfTheUpdate();
-        EXPECT_EQ("", Added(m_folderBefore, NamesUnder(kTarget))) << "left in the program folder";
+        EXPECT_EQ("", Added(m_folderBefore, NamesUnder(kTarget)))
+            << "left in the program folder; the updater's record of failures: "
+            << ReadShared(std::wstring(kTarget) + L"\\Log\\update.log");
         EXPECT_EQ("", Added(m_tempBefore, TempNames())) << "left in %TEMP%";
     }
 

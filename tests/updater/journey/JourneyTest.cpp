@@ -609,8 +609,9 @@ protected:
     }
 
     // Every file of the program folder with the SHA-256 of its bytes; the
-    // updater's resumable working files ("cache", "updatefile.list") and its
-    // state (the highest manifest serial it accepted, "updstate.ini") apart.
+    // updater's resumable working files ("cache", "updatefile.list"), its
+    // state (the highest manifest serial it accepted, "updstate.ini") and its
+    // record of failed checks and downloads ("Log") apart.
     std::map<std::wstring, std::string> Hashes(const std::wstring& folder = std::wstring()) const
     {
         std::map<std::wstring, std::string> hashes;
@@ -621,7 +622,7 @@ protected:
             std::wstring name = folder + entry.cFileName;
             if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0) continue;
             if (_wcsicmp(name.c_str(), L"cache") == 0 || _wcsicmp(name.c_str(), L"updatefile.list") == 0 ||
-                _wcsicmp(name.c_str(), L"updstate.ini") == 0)
+                _wcsicmp(name.c_str(), L"updstate.ini") == 0 || _wcsicmp(name.c_str(), L"Log") == 0)
                 continue;
             if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
                 auto inner = Hashes(name + L"\\");
@@ -734,6 +735,10 @@ TEST_P(HostileServerTest, ProgramFolderStaysAndTheMainProgramRuns)
     EXPECT_TRUE(ProcessesNamed(L"setup.exe").empty());
     EXPECT_FALSE(PathExists(m_program + L"setup.exe"));
     EXPECT_FALSE(HasRecord());
+    // Every refused attack is recorded for whoever supports the user, and
+    // the update that went through leaves no record of a failure.
+    const std::string record = ReadWholeFile(m_program + L"Log\\update.log");
+    EXPECT_EQ(attack.updated.empty(), !record.empty()) << record;
     if (attack.updated.empty()) {
         // A refused update leaves nothing a later run would go on with.
         EXPECT_FALSE(PathExists(m_program + L"updatefile.list"));
