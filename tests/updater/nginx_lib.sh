@@ -4,7 +4,8 @@
 # own (no daemon, one process) under <work>/prefix.
 #   nginx_prepare WORK        finds nginx; makes WORK/root and WORK/prefix afresh
 #   nginx_try_start WORK URL  starts nginx with WORK/prefix/nginx.conf; true once
-#                             URL answers, else nginx is stopped again
+#                             it holds its ports and URL answers, else nginx is
+#                             stopped again (a port taken meanwhile: try others)
 #   nginx_fail WORK           says nginx did not start, with its logs; exits
 #   nginx_run COMMAND...      runs the command, stops nginx, exits with its status
 #   nginx_conf_head WORK FMT  the start of every configuration, up to the http
@@ -44,13 +45,20 @@ nginx_prepare() {
   mkdir -p "$1/root" "$1/prefix/tmp" "$1/prefix/logs"
 }
 
+# nginx writes its pid file only once it holds every port it listens on. A
+# port free when asked can be taken by another test's server meanwhile: then
+# this nginx retries binding for seconds while the probe would be answered by
+# that other server (and land in its log), so nothing is asked before the pid
+# file is there.
 nginx_try_start() {
+  rm -f "$1/prefix/nginx.pid" "$1/prefix/logs/error.log"
   "$nginx" -c "$1/prefix/nginx.conf" -p "$1/prefix" >"$1/prefix/logs/stdout.log" 2>&1 &
   server=$!
   i=0
   while [ $i -lt 100 ]; do
     if ! kill -0 "$server" 2>/dev/null; then break; fi
-    if curl -s --noproxy '*' -o /dev/null --max-time 2 "$2"; then return 0; fi
+    if grep -qs 'bind() to' "$1/prefix/logs/error.log" "$1/prefix/logs/stdout.log"; then break; fi
+    if [ -s "$1/prefix/nginx.pid" ] && curl -s --noproxy '*' -o /dev/null --max-time 2 "$2"; then return 0; fi
     sleep 0.1
     i=$((i + 1))
   done
