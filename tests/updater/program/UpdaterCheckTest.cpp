@@ -730,21 +730,24 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
     PostClickTo(wizard, kUpdateButton);
     // Killed once a record claims bytes of the partial file.
     const std::string cfg = Narrow(m_program) + "cache\\setup.exe.Cfg";
-    DWORD claimed = 0;
-    WaitFor(
-        [&]() {
-            std::vector<ResumeRecord> records;
-            ResumeStamp stamp;
-            bool stamped = false;
-            if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
-                for (const ResumeRecord& record : records) claimed += record.received;
-            return claimed > 0;
-        },
-        kRunLimitMs);
-    ASSERT_GT(claimed, 0u) << "no record claimed a byte while the download ran; the partial file holds "
-                           << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, " << UpdaterState();
+    auto recordedBytes = [&cfg]() {
+        DWORD claimed = 0;
+        std::vector<ResumeRecord> records;
+        ResumeStamp stamp;
+        bool stamped = false;
+        if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
+            for (const ResumeRecord& record : records) claimed += record.received;
+        return claimed;
+    };
+    WaitFor([&]() { return recordedBytes() > 0; }, kRunLimitMs);
+    ASSERT_GT(recordedBytes(), 0u) << "no record claimed a byte while the download ran; the partial file holds "
+                                   << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, "
+                                   << UpdaterState();
     TerminateProcess(m_updater.hProcess, 9);
     ASSERT_TRUE(UpdaterEnds());
+    // What the record claims as the process ended: the record goes on
+    // claiming more while the transfer runs, up to the kill.
+    const DWORD claimed = recordedBytes();
     EXPECT_TRUE(PathExists(m_program + L"updatefile.list")) << "the list names the download";
 
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
