@@ -274,14 +274,15 @@ def cipher_program(args) -> str:
 TREE_MARK = ".lumora_release_tree"
 
 
-def own_tree(folder: str):
-    """The tool's build tree, made when missing. A tree of this tool is built
-    again in place: every file a release takes its version, key, server or
-    portal from is followed by the build, the version resources' included
-    files too, so only what they change is made again."""
-    if os.path.exists(folder) and os.listdir(folder) and not os.path.exists(os.path.join(folder, TREE_MARK)):
-        raise SystemExit(f"release failed: {folder} holds files and is no tree of this tool; name another --build")
-    os.makedirs(folder, exist_ok=True)
+def fresh_tree(folder: str):
+    """An empty build tree. A release is built from nothing: the version
+    resources include generated files that the build does not track, so a
+    tree that built another version would ship that version's resources."""
+    if os.path.exists(folder):
+        if os.listdir(folder) and not os.path.exists(os.path.join(folder, TREE_MARK)):
+            raise SystemExit(f"release failed: {folder} holds files and is no tree of this tool; name another --build")
+        shutil.rmtree(folder)
+    os.makedirs(folder)
     open(os.path.join(folder, TREE_MARK), "w").close()
 
 
@@ -290,7 +291,7 @@ def build(release: Release, args):
     the cipher."""
     if not os.path.isdir(args.deps):
         raise SystemExit(f"release failed: no 32-bit dependencies in {args.deps} (./dev build makes them)")
-    own_tree(args.build)
+    fresh_tree(args.build)
     configure = ["cmake", "-S", ROOT, "-B", args.build, "-G", "Ninja"]
     # The portal's addresses are enciphered by the tree's own cipher tool,
     # built before them.
