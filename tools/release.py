@@ -275,9 +275,9 @@ TREE_MARK = ".lumora_release_tree"
 
 
 def fresh_tree(folder: str):
-    """An empty build tree. A release is built from nothing: the version
-    resources include generated files that the build does not track, so a
-    tree that built another version would ship that version's resources."""
+    """An empty build tree. A release is built from nothing, so nothing a
+    tree kept from another release (another version, key, server or portal)
+    can reach it."""
     if os.path.exists(folder):
         if os.listdir(folder) and not os.path.exists(os.path.join(folder, TREE_MARK)):
             raise SystemExit(f"release failed: {folder} holds files and is no tree of this tool; name another --build")
