@@ -33,6 +33,7 @@ import re
 import shutil
 import subprocess
 import sys
+import tempfile
 import time
 from urllib.parse import urlsplit
 
@@ -59,6 +60,10 @@ def refuse(reason: str):
 
 # ---- the programs' string cipher -------------------------------------------
 
+# A cipher run is one short Wine program; more than this is a stuck Wine.
+CIPHER_LIMIT_S = 120
+
+
 class Cipher:
     """The programs' own string cipher, through tools/strcipher under Wine.
     Its stream cipher takes a 512-bit key, which no cipher library here
@@ -70,11 +75,23 @@ class Cipher:
         self.program = program
 
     def run(self, mode: str, key: bytes, text: str) -> str:
-        result = subprocess.run([self.wine, self.program, mode, key.decode("ascii")], input=text.encode("utf-8"),
-                                stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if result.returncode != 0:
-            raise SystemExit(f"release failed: {self.program} {mode}: {result.stderr.decode(errors='replace')}")
-        return result.stdout.decode("utf-8").rstrip("\r\n")
+        # Its answer comes through files, not pipes: the Wine program may
+        # start the prefix's wineserver, which keeps every descriptor it was
+        # given for as long as it runs, and a pipe's reader would wait as long.
+        with tempfile.TemporaryFile() as given, tempfile.TemporaryFile() as answer, \
+                tempfile.TemporaryFile() as errors:
+            given.write(text.encode("utf-8"))
+            given.seek(0)
+            try:
+                result = subprocess.run([self.wine, self.program, mode, key.decode("ascii")], stdin=given,
+                                        stdout=answer, stderr=errors, timeout=CIPHER_LIMIT_S)
+            except subprocess.TimeoutExpired:
+                raise SystemExit(f"release failed: {self.program} {mode} had not ended after {CIPHER_LIMIT_S} s")
+            answer.seek(0)
+            errors.seek(0)
+            if result.returncode != 0:
+                raise SystemExit(f"release failed: {self.program} {mode}: {errors.read().decode(errors='replace')}")
+            return answer.read().decode("utf-8").rstrip("\r\n")
 
     def encipher(self, text: str, key: bytes) -> str:
         enciphered = self.run("encode", key, text)

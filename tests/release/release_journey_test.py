@@ -14,6 +14,7 @@ test run): release_journey_test.py SOURCE_DIR WORK_FOLDER
 Environment: LUMORA_RELEASE_TEST_BUILD, LUMORA_RELEASE_TEST_WINE,
 LUMORA_RELEASE_TEST_HOST_ARCH, LUMORA_RELEASE_TEST_DEPS, WINEPREFIX.
 """
+import faulthandler
 import hashlib
 import os
 import re
@@ -34,11 +35,17 @@ INSTALL_NAME = "lumora_release_journey"
 INSTALL_WINDOWS = "C:\\" + INSTALL_NAME
 INSTALL = os.path.join(PREFIX, "drive_c", INSTALL_NAME)
 WIZARD_TITLE = "Lumora升级程序"
-# The wizard's "update" button in its client area (skins/update: a 450 x 360 window).
+# Points of the wizard's client area (skins/update: a 450 x 360 window): its
+# "update" button, and its title bar between the title and the buttons.
 UPDATE_BUTTON = (253, 292)
+TITLE_BAR = (300, 8)
 EARLIER, NEWER = "7.0.0.1", "7.0.0.2"
 PORTAL = ["http://127.0.0.1:8790/home.html", "http://127.0.0.1:8790/tv.html", "http://127.0.0.1:8790/playing.html"]
 LIMIT_S = 180
+# A release is built from nothing: a whole 32-bit tree and its installer.
+RELEASE_LIMIT_S = 900
+# Under the test run's own limit for the test (tests/release/CMakeLists.txt).
+WHOLE_TEST_LIMIT_S = 1700
 
 
 def wait_for(what, probe, limit_s=LIMIT_S):
@@ -52,6 +59,44 @@ def wait_for(what, probe, limit_s=LIMIT_S):
             return seen
         time.sleep(0.2)
     raise AssertionError(f"waited {limit_s} s for {what}; last saw: {seen}")
+
+
+def run_to_end(args, what: str, limit_s: int, **kwargs):
+    """(exit code, output) of a command run with its output in a file.
+    Never a pipe: a Wine program can start the prefix's wineserver and its
+    service processes, which keep every descriptor they were given, so a
+    reader of the pipe would wait as long as they live. The command runs in
+    a session of its own, ended whole when it overruns `limit_s`."""
+    with tempfile.TemporaryFile() as output:
+        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
+                                   start_new_session=True, **kwargs)
+        try:
+            code = process.wait(timeout=limit_s)
+        except subprocess.TimeoutExpired:
+            end_session(process)
+            code = None
+        output.seek(0)
+        text = output.read().decode("utf-8", "replace")
+    if code is None:
+        raise AssertionError(f"{what} had not ended after {limit_s} s; its output ends: {text[-3000:]}")
+    return code, text
+
+
+def end_session(process):
+    try:
+        os.killpg(process.pid, 9)
+    except OSError:
+        pass
+    process.wait()
+
+
+def output_of(args, limit_s: int = 30) -> str:
+    """The output of a quick X or process tool; empty when it fails or
+    overruns (an X server that stopped answering is reported by the wait)."""
+    try:
+        return subprocess.run(args, capture_output=True, text=True, timeout=limit_s).stdout
+    except (subprocess.TimeoutExpired, OSError) as error:
+        return f"<{args[0]}: {error}>"
 
 
 def file_version(path: str):
@@ -98,19 +143,20 @@ def processes_of_the_update():
             if INSTALL_NAME in line.lower() or any(name in line.lower() for name in names)]
 
 
-def screen_is_blue_at(x: int, y: int):
-    """(the point shows the wizard's blue button colour, the colour seen)."""
-    text = subprocess.run(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "txt:-"],
-                          capture_output=True, text=True).stdout
+def screen_colour_at(x: int, y: int):
+    """(red, green, blue) of the screen at a point, or the tool's answer."""
+    text = output_of(["import", "-window", "root", "-crop", f"1x1+{x}+{y}", "txt:-"])
     found = re.search(r"srgb\((\d+),(\d+),(\d+)\)", text)
-    if not found:
-        return False, text.strip()
-    red, green, blue = (int(v) for v in found.groups())
-    return blue > 200 and red < 100 and green < 180, (red, green, blue)
+    return tuple(int(v) for v in found.groups()) if found else text.strip()
 
 
-def wine(*args, **kwargs):
-    return subprocess.run([WINE] + list(args), stdout=subprocess.PIPE, stderr=subprocess.PIPE, **kwargs)
+def is_wizard_blue(colour) -> bool:
+    """The blue of the wizard's title bar and "update" button."""
+    return isinstance(colour, tuple) and colour[2] > 200 and colour[0] < 100 and colour[1] < 180
+
+
+def wine(*args, limit_s=60, what=None):
+    return run_to_end([WINE] + list(args), what or " ".join(("wine",) + args), limit_s)
 
 
 class TestAuthority:
@@ -124,12 +170,13 @@ class TestAuthority:
         self.key = ("HKCU\\Software\\Microsoft\\SystemCertificates\\Root\\Certificates\\" +
                     hashlib.sha1(der).hexdigest().upper())
         blob = struct.pack("<III", 32, 1, len(der)) + der  # CERT_CERT_PROP_ID, X509_ASN_ENCODING
-        result = wine("reg", "add", self.key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f")
-        if result.returncode != 0:
-            raise AssertionError("the test authority could not be trusted: " + result.stderr.decode(errors="replace"))
+        code, output = wine("reg", "add", self.key, "/v", "Blob", "/t", "REG_BINARY", "/d", blob.hex(), "/f",
+                            what="trusting the test authority")
+        if code != 0:
+            raise AssertionError("the test authority could not be trusted: " + output)
 
     def remove(self):
-        wine("reg", "delete", self.key, "/f")
+        wine("reg", "delete", self.key, "/f", what="removing the test authority")
 
 
 class ReleaseJourneyTest(unittest.TestCase):
@@ -137,24 +184,37 @@ class ReleaseJourneyTest(unittest.TestCase):
         self.temp = tempfile.mkdtemp(prefix="lumora_journey_keys_")
         self.private = os.path.join(self.temp, "deployment.pem")
         self.public = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "sign_update.py"), "genkey",
-                                      self.private], capture_output=True, text=True, check=True).stdout.strip()
+                                      self.private], capture_output=True, text=True, check=True,
+                                     timeout=60).stdout.strip()
         self.port = os.environ["LUMORA_TEST_TLS_PORT"]
         self.authority = TestAuthority(os.path.join(WORK, "certs", "trusted-ca.der"))
-        self.end_installation_processes()
+        self.end_update_processes()
         shutil.rmtree(INSTALL, ignore_errors=True)
 
     def tearDown(self):
-        self.end_installation_processes()
+        self.end_update_processes()
         self.authority.remove()
         shutil.rmtree(INSTALL, ignore_errors=True)
         shutil.rmtree(self.temp, ignore_errors=True)
 
-    def end_installation_processes(self):
-        for pid, _ in processes_of_the_update():
-            try:
-                os.kill(pid, 9)
-            except OSError:
-                pass
+    def end_update_processes(self):
+        """Ends the installation's programs and the update's until none has
+        been seen for a second: one being started while the others end (the
+        copy a first run of the updater starts in TEMP) is ended too."""
+        def none_for_a_second():
+            deadline = time.monotonic() + 1
+            while time.monotonic() < deadline:
+                found = processes_of_the_update()
+                for pid, _ in found:
+                    try:
+                        os.kill(pid, 9)
+                    except OSError:
+                        pass
+                if found:
+                    return False, found
+                time.sleep(0.1)
+            return True, []
+        wait_for("the installation's and the update's programs to end", none_for_a_second, limit_s=60)
 
     def release(self, version: str, out: str, *extra):
         args = [sys.executable, TOOL, "--public-key", self.public, "--private-key", self.private,
@@ -165,55 +225,108 @@ class ReleaseJourneyTest(unittest.TestCase):
                 "--deps", os.environ["LUMORA_RELEASE_TEST_DEPS"]] + list(extra)
         for address in PORTAL:
             args += ["--portal", address]
-        result = subprocess.run(args, capture_output=True, text=True)
-        self.assertEqual(0, result.returncode, result.stdout[-3000:] + result.stderr[-3000:])
+        code, output = run_to_end(args, f"the release of {version}", RELEASE_LIMIT_S)
+        self.assertEqual(0, code, output[-6000:])
         return os.path.join(out, "lumo", "2014", f"LumoraSetup_{version}.exe")
 
-    def wizard_geometry(self):
-        found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", WIZARD_TITLE],
-                               capture_output=True, text=True).stdout.split()
+    def wizard(self):
+        """(found, (x, y, pid)) of the shown wizard window: asked afresh each
+        time, as the wizard is shown before it is centred."""
+        found = output_of(["xdotool", "search", "--onlyvisible", "--name", WIZARD_TITLE]).split()
         for window in found:
-            geometry = subprocess.run(["xdotool", "getwindowgeometry", "--shell", window],
-                                      capture_output=True, text=True).stdout
+            geometry = output_of(["xdotool", "getwindowgeometry", "--shell", window])
             values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-            if values.get("WIDTH") == "450":
-                return True, (int(values["X"]), int(values["Y"]))
+            if values.get("WIDTH") == "450" and values.get("HEIGHT") == "360":
+                pid = output_of(["xdotool", "getwindowpid", window]).strip()
+                return True, (int(values["X"]), int(values["Y"]), pid)
         return False, found
+
+    def wizard_colour_at(self, point):
+        """(the wizard's point is blue, what was seen there)."""
+        shown, where = self.wizard()
+        if not shown:
+            return False, f"no wizard shown ({where})"
+        colour = screen_colour_at(where[0] + point[0], where[1] + point[1])
+        return is_wizard_blue(colour), {"wizard at": where, "colour": colour}
+
+    def situation(self) -> str:
+        """What a reader of a failure needs: the screen (saved), the windows,
+        the processes, what the server was asked and what the updater
+        recorded."""
+        lines = []
+        shot = os.path.join(WORK, "failure_screen.png")
+        output_of(["import", "-window", "root", shot])
+        lines.append(f"screen: {shot}" if os.path.exists(shot) else "screen: not saved")
+        for window in output_of(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+            name = output_of(["xdotool", "getwindowname", window]).strip()
+            geometry = " ".join(output_of(["xdotool", "getwindowgeometry", "--shell", window]).split())
+            pid = output_of(["xdotool", "getwindowpid", window]).strip()
+            lines.append(f"window {window} {name!r} pid {pid}: {geometry}")
+        lines += [f"process {pid}: {line}" for pid, line in processes_of_this_prefix()]
+        log = os.path.join(WORK, "prefix", "logs", "access.log")
+        if os.path.exists(log):
+            with open(log, encoding="utf-8", errors="replace") as f:
+                lines += ["server: " + line.rstrip() for line in f.readlines()[-30:]]
+        if os.path.isdir(INSTALL):
+            lines.append("installation: " + " ".join(sorted(os.listdir(INSTALL))))
+        record = os.path.join(INSTALL, "Log", "update.log")
+        if os.path.exists(record):
+            with open(record, encoding="utf-8", errors="replace") as f:
+                lines.append("update.log: " + f.read()[-3000:])
+        return "\n".join(lines)
 
     def test_the_newer_release_served_over_tls_updates_the_earlier_installation(self):
         earlier = self.release(EARLIER, os.path.join(self.temp, "earlier"))
         self.release(NEWER, os.path.join(WORK, "root"), "--setup-arguments", "/S")
 
-        install = wine(earlier, "/S", "/D=" + INSTALL_WINDOWS, timeout=LIMIT_S)
-        self.assertEqual(0, install.returncode, install.stderr.decode(errors="replace")[-2000:])
+        code, output = wine(earlier, "/S", "/D=" + INSTALL_WINDOWS, limit_s=LIMIT_S,
+                            what=f"the silent installation of {EARLIER}")
+        self.assertEqual(0, code, output[-2000:])
         lumora = os.path.join(INSTALL, "lumora.exe")
         wait_for(f"lumora.exe {EARLIER} installed",
                  lambda: (file_version(lumora) == EARLIER, file_version(lumora)))
-        self.end_installation_processes()
+        # The installed program's own check at its start is not this journey.
+        self.end_update_processes()
 
         # As the user asks for an update: the wizard offers the newer version.
-        updater = subprocess.Popen([WINE, os.path.join(INSTALL, "lumoraupd.exe")], stdout=subprocess.DEVNULL,
-                                   stderr=subprocess.DEVNULL)
+        updater = subprocess.Popen([WINE, os.path.join(INSTALL, "lumoraupd.exe")], stdin=subprocess.DEVNULL,
+                                   stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
-            x, y = wait_for("the update wizard", self.wizard_geometry)
-            button = (x + UPDATE_BUTTON[0], y + UPDATE_BUTTON[1])
-            # The wizard shows its checking page first: the button is there
-            # once the new-version page is.
-            wait_for("the new-version page's update button", lambda: screen_is_blue_at(*button))
-            subprocess.run(["xdotool", "mousemove", str(x + UPDATE_BUTTON[0]), str(y + UPDATE_BUTTON[1]),
-                            "click", "1"], check=True)
-            wait_for(f"lumora.exe {NEWER} installed and running",
-                     lambda: (file_version(lumora) == NEWER and any(
-                         "lumora.exe" in line.lower() for _, line in processes_of_the_installation()),
-                              (file_version(lumora), processes_of_the_installation(),
-                               sorted(os.listdir(INSTALL)) if os.path.isdir(INSTALL) else None)))
+            self.take_the_offered_update(lumora)
+        except AssertionError as failure:
+            raise AssertionError(f"{failure}\n{self.situation()}") from None
         finally:
-            updater.kill()
-            updater.wait()
+            end_session(updater)
         record = os.path.join(INSTALL, "Log", "update.log")
         self.assertFalse(os.path.exists(record), open(record, encoding="utf-8", errors="replace").read()
                          if os.path.exists(record) else "")
 
+    def take_the_offered_update(self, lumora: str):
+        wait_for("the update wizard, painted", lambda: self.wizard_colour_at(TITLE_BAR))
+        # The wizard shows its checking page first: the button is there once
+        # the new-version page is.
+        wait_for("the new-version page's update button", lambda: self.wizard_colour_at(UPDATE_BUTTON))
+        x, y, _ = self.wizard()[1]
+        subprocess.run(["xdotool", "mousemove", str(x + UPDATE_BUTTON[0]), str(y + UPDATE_BUTTON[1]),
+                        "click", "1"], check=True, timeout=30)
+        wait_for(f"lumora.exe {NEWER} installed and running",
+                 lambda: (file_version(lumora) == NEWER and any(
+                     "lumora.exe" in line.lower() for _, line in processes_of_the_installation()),
+                          (file_version(lumora), processes_of_the_installation(),
+                           sorted(os.listdir(INSTALL)) if os.path.isdir(INSTALL) else None)))
+
+
+# ctest's mark of a skipped test (SKIP_RETURN_CODE in tests/release/CMakeLists.txt).
+SKIPPED = 77
 
 if __name__ == "__main__":
+    if os.environ.get("LUMORA_RELEASE_TEST_HOST_ARCH", "i686") != "i686":
+        # A release is the shipped 32-bit programs; their installer cannot
+        # start where the host runs no 32-bit code. The release tool's own
+        # tests still build and check a release here.
+        print("skipped: this host runs no 32-bit code, so the release's 32-bit installer cannot run here")
+        sys.exit(SKIPPED)
+    # Every step has its own limit; should one still hang, where it hangs is
+    # printed before the test run's own limit would end it without a word.
+    faulthandler.dump_traceback_later(WHOLE_TEST_LIMIT_S, exit=True)
     unittest.main()
