@@ -9,6 +9,8 @@
 // Wine (a process start, a bare window's start and paint, the setup's files
 // copied plainly, the setup fetched by a plain WinINet loop).
 // Not a test: nothing here passes or fails on timings.
+#include "UpdateJourneyInstallation.h"
+
 #include <windows.h>
 
 #include <shellapi.h>
@@ -26,11 +28,6 @@
 namespace {
 
 const wchar_t kTarget[] = L"C:\\LumoraBench";
-const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumora";
-const wchar_t* const kProgramFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"skin\\skin.sk",
-                                         L"html\\err.html" };
-// The wizard's "立即更新" on its new-version page, in client coordinates.
-const POINT kUpdateButton = { 254, 293 };
 const double kRoundLimit = 120.0;
 // A program started within about two seconds of lumora.exe's end waits that
 // long for its window under Wine (its tray icon's area going): each round

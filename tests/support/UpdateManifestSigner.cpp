@@ -61,14 +61,14 @@ std::string Sign(const std::string& privateBlobHex, std::string text)
 
 } // namespace
 
-std::string ExpiresInDays(int days)
+std::string ExpiresInHours(int hours)
 {
     FILETIME now = {};
     GetSystemTimeAsFileTime(&now);
     ULARGE_INTEGER when;
     when.LowPart = now.dwLowDateTime;
     when.HighPart = now.dwHighDateTime;
-    when.QuadPart += static_cast<ULONGLONG>(days) * 24 * 3600 * 10000000;
+    when.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(hours) * 3600 * 10000000LL);
     FILETIME later = { when.LowPart, when.HighPart };
     SYSTEMTIME utc = {};
     FileTimeToSystemTime(&later, &utc);
@@ -76,6 +76,11 @@ std::string ExpiresInDays(int days)
     snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
              utc.wMinute, utc.wSecond);
     return text;
+}
+
+std::string ExpiresInDays(int days)
+{
+    return ExpiresInHours(days * 24);
 }
 
 std::string SignedManifest(const std::string& text)

@@ -12,6 +12,8 @@
 std::string SignedManifest(const std::string& text);
 // The EXPIRES value of a manifest that runs out `days` from now (UTC).
 std::string ExpiresInDays(int days);
+// The same `hours` from now (negative: in the past).
+std::string ExpiresInHours(int hours);
 // The same signed with a second key of the tests that the updater does not trust.
 std::string SignedWithOtherKey(const std::string& text);
 

@@ -537,22 +537,6 @@ TEST_F(UpdateManifestTest, AnExpiredManifestIsAFailedCheck)
     EXPECT_EQ(WM_UPDATE_ALREADY_NEWEST, RunCheck());
 }
 
-// The expiry written as YYYY-MM-DDTHH:MM:SSZ, `hours` from now.
-std::string ExpiryHoursFromNow(int hours)
-{
-    FILETIME now = {};
-    GetSystemTimeAsFileTime(&now);
-    ULARGE_INTEGER when = { { now.dwLowDateTime, now.dwHighDateTime } };
-    when.QuadPart += static_cast<ULONGLONG>(static_cast<LONGLONG>(hours) * 3600 * 10000000LL);
-    FILETIME shifted = { when.LowPart, when.HighPart };
-    SYSTEMTIME utc = {};
-    FileTimeToSystemTime(&shifted, &utc);
-    char text[32];
-    snprintf(text, sizeof(text), "%04u-%02u-%02uT%02u:%02u:%02uZ", utc.wYear, utc.wMonth, utc.wDay, utc.wHour,
-             utc.wMinute, utc.wSecond);
-    return text;
-}
-
 // Minutes the local clock is ahead of UTC (negative west of it).
 long LocalMinutesAheadOfUtc()
 {
@@ -577,8 +561,12 @@ TEST_F(UpdateManifestTest, TheExpiryIsAUtcInstantInEveryTimeZone)
 {
     const std::wstring side = Env(L"LUMORA_TEST_TIME_ZONE");
     const long ahead = LocalMinutesAheadOfUtc();
-    if (side == L"east") ASSERT_GE(ahead, 4 * 60) << "the run was to be at least four hours east of UTC";
-    if (side == L"west") ASSERT_LE(ahead, -4 * 60) << "the run was to be at least four hours west of UTC";
+    if (side == L"east") {
+        ASSERT_GE(ahead, 4 * 60) << "the run was to be at least four hours east of UTC";
+    }
+    if (side == L"west") {
+        ASSERT_LE(ahead, -4 * 60) << "the run was to be at least four hours west of UTC";
+    }
     const std::string newest = "[SETUP]\r\nVERSION=" + ToAnsi(m_installedVersion) + "\r\n";
     const struct
     {
@@ -586,7 +574,7 @@ TEST_F(UpdateManifestTest, TheExpiryIsAUtcInstantInEveryTimeZone)
         UINT result;
     } cases[] = { { -2, WM_MANIFEST_FAILED }, { 2, WM_UPDATE_ALREADY_NEWEST } };
     for (const auto& c : cases) {
-        const std::string expires = ExpiryHoursFromNow(c.hours);
+        const std::string expires = ExpiresInHours(c.hours);
         SCOPED_TRACE("EXPIRES=" + expires + ", the local clock " + std::to_string(ahead) + " minutes ahead of UTC");
         WriteManifest("[MANIFEST]\r\nSERIAL=3\r\nEXPIRES=" + expires + "\r\n" + newest);
         EXPECT_EQ(c.result, RunCheck()) << (c.hours < 0 ? "an expired manifest was accepted"

@@ -109,6 +109,20 @@ protected:
         return shot;
     }
 
+    // Each text, with an address and without, opens no popup and is kept
+    // as no notice.
+    template <typename Texts>
+    void ExpectNoNoticeFrom(CNoticeStack& stack, const Texts& texts)
+    {
+        for (const auto& text : texts) {
+            stack.Show(text, Address(1));
+            stack.Show(text, L"");
+        }
+        PumpMessages(1);
+        EXPECT_TRUE(ShownPopups().empty());
+        EXPECT_EQ(0u, stack.Count());
+    }
+
     CAddressRecorder m_target;
 };
 
@@ -157,13 +171,8 @@ TEST_F(NoticeStackTest, AnEmptyNoticeOpensNothing)
 {
     CNoticeStack stack(&m_target);
     // Blanks say nothing either: a popup of them would open an address it does not name.
-    for (const wchar_t* text : { L"", L"|", L" ", L" | ", L"\t|\r\n", L"\u3000|\u00a0" }) {
-        stack.Show(text, Address(1));
-        stack.Show(text, L"");
-    }
-    PumpMessages(1);
-    EXPECT_TRUE(ShownPopups().empty());
-    EXPECT_EQ(0u, stack.Count());
+    const std::wstring blanks[] = { L"", L"|", L" ", L" | ", L"\t|\r\n", L"\u3000|\u00a0" };
+    ExpectNoNoticeFrom(stack, blanks);
     // Only a title, or only a text, is a notice.
     stack.Show(L"标题|", L"");
     stack.Show(L"|正文", L"");
@@ -189,13 +198,7 @@ TEST_F(NoticeStackTest, ANoticeOfInvisibleCharactersOpensNothing)
         L"\U000E0041\U000E007F|\U000E0100", // tags and a variation selector, as surrogate pairs
         L"\u200b \u3000\u200b|\t\u200b",
     };
-    for (const std::wstring& text : texts) {
-        stack.Show(text, Address(1));
-        stack.Show(text, L"");
-    }
-    PumpMessages(1);
-    EXPECT_TRUE(ShownPopups().empty());
-    EXPECT_EQ(0u, stack.Count());
+    ExpectNoNoticeFrom(stack, texts);
     // A visible character beside them is a notice.
     stack.Show(L"\u200bA\u200b|\u200b", L"");
     stack.Show(std::wstring(L"\0|x", 3), L"");

@@ -16,6 +16,7 @@
 #include "StandInWizard.h"
 #include "StringCipher.h"
 #include "TestProcesses.h"
+#include "UpdateJourneyInstallation.h"
 #include "UpdaterCipherKey.h"
 #include "UpdaterTestSupport.h"
 #include "VersionCheck.h"
@@ -41,12 +42,7 @@ namespace {
 
 const DWORD kLimitMs = 90000;
 const wchar_t kTarget[] = L"C:\\Lumora 更新";
-const wchar_t kUninstallKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Lumora";
 const wchar_t kInstallTitle[] = L"安装Lumora";
-const wchar_t* const kProgramFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"skin\\skin.sk",
-                                         L"html\\err.html" };
-// The wizard's "立即更新" on its new-version page, in client coordinates.
-const POINT kUpdateButton = { 254, 293 };
 // The exit code of an update run that showed why it failed.
 const DWORD kFailureShown = 4;
 
