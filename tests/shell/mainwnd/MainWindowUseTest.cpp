@@ -129,6 +129,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       false }),
     [](const ::testing::TestParamInfo<NoticeExitCase>& info) { return "Case" + std::to_string(info.index); });
 
+std::string RectText(const RECT& rc)
+{
+    return "(" + std::to_string(rc.left) + "," + std::to_string(rc.top) + "," + std::to_string(rc.right) + "," +
+        std::to_string(rc.bottom) + ")";
+}
+
+// What a full-screen wait looks at: the window, the monitor, and each
+// browser window with whether it is shown.
+std::string FullScreenSeen(HWND main)
+{
+    std::string seen = "window " + RectText(WindowRect(main)) + ", monitor " + RectText(MonitorArea(main, false));
+    for (HWND browser : BrowserWindows(main)) {
+        RECT rc = {};
+        GetWindowRect(browser, &rc);
+        MapWindowPoints(nullptr, main, reinterpret_cast<POINT*>(&rc), 2);
+        seen += std::string(", browser ") + (IsWindowVisible(browser) ? "shown " : "hidden ") + RectText(rc);
+    }
+    return seen;
+}
+
 // Full screen is on once the page covers the monitor: the bar of the tabs is
 // laid out hidden by then.
 bool FullScreenShown(HWND main)
@@ -144,14 +164,16 @@ bool FullScreenShown(HWND main)
 ::testing::AssertionResult FullScreenPlayingSequence(const LumoraProcess& process, HWND main, const RECT& before)
 {
     if (!process.SendPageMessage("setFullscreen", "[true]")) return ::testing::AssertionFailure() << "setFullscreen";
-    if (!WaitUntil([&] { return FullScreenShown(main); })) return ::testing::AssertionFailure() << "no full screen";
+    if (!WaitUntil([&] { return FullScreenShown(main); }))
+        return ::testing::AssertionFailure() << "no full screen: " << FullScreenSeen(main);
     if (!process.SendPageMessage("showPlayerWindow", "[]")) return ::testing::AssertionFailure() << "showPlayerWindow";
     if (!process.SendPageMessage("setFullscreen", "[false]")) return ::testing::AssertionFailure() << "setFullscreen";
     if (!WaitUntil([&] {
             RECT now = WindowRect(main);
             return EqualRect(&now, &before) != FALSE;
         }))
-        return ::testing::AssertionFailure() << "the window did not come back from full screen";
+        return ::testing::AssertionFailure()
+            << "the window did not come back from full screen to " << RectText(before) << ": " << FullScreenSeen(main);
     return ::testing::AssertionSuccess();
 }
 

@@ -111,8 +111,7 @@ protected:
 
     // Each text, with an address and without, opens no popup and is kept
     // as no notice.
-    template <typename Texts>
-    void ExpectNoNoticeFrom(CNoticeStack& stack, const Texts& texts)
+    template <typename Texts> void ExpectNoNoticeFrom(CNoticeStack& stack, const Texts& texts)
     {
         for (const auto& text : texts) {
             stack.Show(text, Address(1));
