@@ -39,13 +39,20 @@ void CContainerConUI::LoadAnimation()
     if (!m_bAttached) Invalidate();
 }
 
+// The engine makes its browser window visible. A view hidden by then (another
+// page chosen before this one loaded) hides it: left visible, the next place
+// given to it (full screen's side margin) would show it over the page chosen.
 void CContainerConUI::AttachWindow(HWND hWnd)
 {
     if (m_bAttached) return;
     m_hWndBrowser = hWnd;
-    if (IsVisible() && ::IsWindow(m_hWndBrowser)) {
-        ::ShowWindow(m_hWndBrowser, SW_SHOW);
-        PlaceBrowserWindow(true);
+    if (::IsWindow(m_hWndBrowser)) {
+        if (IsVisible()) {
+            ::ShowWindow(m_hWndBrowser, SW_SHOW);
+            PlaceBrowserWindow(true);
+        } else {
+            ::ShowWindow(m_hWndBrowser, SW_HIDE);
+        }
     }
     m_bAttached = true;
 }

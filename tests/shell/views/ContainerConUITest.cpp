@@ -210,6 +210,28 @@ TEST_F(ContainerConUITest, BrowserOfAHiddenPageWaitsForThePageToBeSelected)
     EXPECT_TRUE(::IsWindowVisible(m_browsers[0]));
 }
 
+// The engine makes each browser window visible, at no size, before its page
+// has loaded. One whose view was hidden by then (the user chose another page
+// first) stayed visible: full screen then placed it at its view's last place,
+// over the page chosen.
+TEST_F(ContainerConUITest, ABrowserMadeVisibleForAHiddenViewIsHiddenWhenAttached)
+{
+    CContainerConUI* hidden = Host().views[1];
+    ASSERT_FALSE(hidden->IsVisible());
+    ::ShowWindow(m_browsers[1], SW_SHOWNA);
+    hidden->AttachWindow(m_browsers[1]);
+    EXPECT_FALSE(::IsWindowVisible(m_browsers[1])) << "attached to a hidden view";
+    hidden->SetSideMargin(0);
+    EXPECT_FALSE(::IsWindowVisible(m_browsers[1])) << "placed again for full screen";
+
+    Host().views[0]->AttachWindow(m_browsers[0]);
+    Host().tabs->SelectItem(1);
+    PumpMessages();
+    EXPECT_TRUE(::IsWindowVisible(m_browsers[1])) << "its view chosen";
+    Host().tabs->SelectItem(0);
+    PumpMessages();
+}
+
 TEST_F(ContainerConUITest, ResizingTheWindowMovesTheBrowserWithTheView)
 {
     CContainerConUI* view = Host().views[0];
