@@ -739,16 +739,19 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
             for (const ResumeRecord& record : records) claimed += record.received;
         return claimed;
     };
-    WaitFor([&]() { return recordedBytes() > 0; }, kRunLimitMs);
+    // The wizard saves the list as the transfer starts, on its own thread:
+    // on a loaded machine the first record can come before it.
+    const std::wstring list = m_program + L"updatefile.list";
+    WaitFor([&]() { return recordedBytes() > 0 && PathExists(list); }, kRunLimitMs);
     ASSERT_GT(recordedBytes(), 0u) << "no record claimed a byte while the download ran; the partial file holds "
                                    << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, "
                                    << UpdaterState();
+    ASSERT_TRUE(PathExists(list)) << "no list names the running download; " << UpdaterState();
     TerminateProcess(m_updater.hProcess, 9);
     ASSERT_TRUE(UpdaterEnds());
     // What the record claims as the process ended: the record goes on
     // claiming more while the transfer runs, up to the kill.
     const DWORD claimed = recordedBytes();
-    EXPECT_TRUE(PathExists(m_program + L"updatefile.list")) << "the list names the download";
 
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     DeleteFileW(hold.c_str());
