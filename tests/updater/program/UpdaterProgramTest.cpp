@@ -293,6 +293,25 @@ bool UpdaterRunsFrom(const std::wstring& folder)
     return false;
 }
 
+// The names a folder holds, for a failure's message (UTF-8).
+std::string NamesOf(const std::wstring& folder)
+{
+    std::wstring names;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW((folder + L"*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return "(nothing: the folder cannot be read)";
+    do {
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
+            names += std::wstring(names.empty() ? L"" : L" ") + found.cFileName;
+    } while (FindNextFileW(search, &found));
+    FindClose(search);
+    std::string text(names.size() * 3 + 1, '\0');
+    int length =
+        WideCharToMultiByte(CP_UTF8, 0, names.c_str(), -1, &text[0], static_cast<int>(text.size()), nullptr, nullptr);
+    text.resize(length > 0 ? length - 1 : 0);
+    return text;
+}
+
 void RemoveRunFolder(const std::wstring& folder)
 {
     for (int i = 0; i < 50; ++i) {
@@ -462,8 +481,20 @@ TEST_F(UpdaterProgramTest, ARunStartedWhileTheFirstHandsOverToItsCopyEndsAtOnce)
 
     DeleteFileW(note.c_str());
     EXPECT_EQ(WAIT_OBJECT_0, WaitForSingleObject(first.hProcess, 30000));
+    DWORD firstExit = 0;
+    GetExitCodeProcess(first.hProcess, &firstExit);
     CloseHandle(first.hProcess);
-    EXPECT_TRUE(server.Accept(30000)) << "the copy never asked the update server";
+    // Whether a copy was ever seen running tells one never started from one
+    // that ended on its own.
+    bool copySeen = false;
+    bool asked = false;
+    for (int i = 0; i < 300 && !asked; ++i) {
+        copySeen = copySeen || UpdaterRunsFrom(made);
+        asked = server.Accept(100);
+    }
+    EXPECT_TRUE(asked) << "the copy never asked the update server; a copy was " << (copySeen ? "" : "never ")
+                       << "seen running; the first run ended with " << firstExit << "; the program folder holds "
+                       << NamesOf(program) << "; the copy's folder holds " << NamesOf(made);
     EXPECT_TRUE(UpdaterRunsFrom(made)) << "no lumoraupd.exe runs from the copy's folder";
     KillProcessesUnder(made);
     RemoveRunFolder(made);
