@@ -293,8 +293,8 @@ class ReleaseJourneyTest(unittest.TestCase):
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
             self.take_the_offered_update(lumora)
-        except AssertionError as failure:
-            raise AssertionError(f"{failure}\n{self.situation()}") from None
+        except Exception as failure:
+            raise AssertionError(f"{type(failure).__name__}: {failure}\n{self.situation()}") from None
         finally:
             end_session(updater)
         record = os.path.join(INSTALL, "Log", "update.log")
@@ -305,8 +305,8 @@ class ReleaseJourneyTest(unittest.TestCase):
         wait_for("the update wizard, painted", lambda: self.wizard_colour_at(TITLE_BAR))
         # The wizard shows its checking page first: the button is there once
         # the new-version page is.
-        wait_for("the new-version page's update button", lambda: self.wizard_colour_at(UPDATE_BUTTON))
-        x, y, _ = self.wizard()[1]
+        seen = wait_for("the new-version page's update button", lambda: self.wizard_colour_at(UPDATE_BUTTON))
+        x, y, _ = seen["wizard at"]
         subprocess.run(["xdotool", "mousemove", str(x + UPDATE_BUTTON[0]), str(y + UPDATE_BUTTON[1]),
                         "click", "1"], check=True, timeout=30)
         wait_for(f"lumora.exe {NEWER} installed and running",
