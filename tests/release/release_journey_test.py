@@ -91,8 +91,9 @@ def end_session(process):
 
 
 def output_of(args, limit_s: int = 30) -> str:
-    """The output of a quick X or process tool; empty when it fails or
-    overruns (an X server that stopped answering is reported by the wait)."""
+    """The output of a quick X or process tool; when it cannot start or
+    overruns, a line saying so in angle brackets (an X server that stopped
+    answering is then what the wait reports)."""
     try:
         return subprocess.run(args, capture_output=True, text=True, timeout=limit_s).stdout
     except (subprocess.TimeoutExpired, OSError) as error:
@@ -141,6 +142,21 @@ def processes_of_the_update():
     names = ("lumora.exe", "lumoraupd.exe", "uprelay.exe", "lumorasetup")
     return [(pid, line) for pid, line in processes_of_this_prefix()
             if INSTALL_NAME in line.lower() or any(name in line.lower() for name in names)]
+
+
+def shown_windows(name_pattern: str):
+    """The X windows shown whose name matches the pattern."""
+    return output_of(["xdotool", "search", "--onlyvisible", "--name", name_pattern]).split()
+
+
+def window_geometry(window: str) -> dict:
+    """X, Y, WIDTH and HEIGHT of a window, as xdotool gives them."""
+    text = output_of(["xdotool", "getwindowgeometry", "--shell", window])
+    return dict(line.split("=", 1) for line in text.split() if "=" in line)
+
+
+def window_pid(window: str) -> str:
+    return output_of(["xdotool", "getwindowpid", window]).strip()
 
 
 def screen_colour_at(x: int, y: int):
@@ -232,13 +248,11 @@ class ReleaseJourneyTest(unittest.TestCase):
     def wizard(self):
         """(found, (x, y, pid)) of the shown wizard window: asked afresh each
         time, as the wizard is shown before it is centred."""
-        found = output_of(["xdotool", "search", "--onlyvisible", "--name", WIZARD_TITLE]).split()
+        found = shown_windows(WIZARD_TITLE)
         for window in found:
-            geometry = output_of(["xdotool", "getwindowgeometry", "--shell", window])
-            values = dict(line.split("=", 1) for line in geometry.split() if "=" in line)
-            if values.get("WIDTH") == "450" and values.get("HEIGHT") == "360":
-                pid = output_of(["xdotool", "getwindowpid", window]).strip()
-                return True, (int(values["X"]), int(values["Y"]), pid)
+            geometry = window_geometry(window)
+            if geometry.get("WIDTH") == "450" and geometry.get("HEIGHT") == "360":
+                return True, (int(geometry["X"]), int(geometry["Y"]), window_pid(window))
         return False, found
 
     def wizard_colour_at(self, point):
@@ -257,11 +271,9 @@ class ReleaseJourneyTest(unittest.TestCase):
         shot = os.path.join(WORK, "failure_screen.png")
         output_of(["import", "-window", "root", shot])
         lines.append(f"screen: {shot}" if os.path.exists(shot) else "screen: not saved")
-        for window in output_of(["xdotool", "search", "--onlyvisible", "--name", "."]).split():
+        for window in shown_windows("."):
             name = output_of(["xdotool", "getwindowname", window]).strip()
-            geometry = " ".join(output_of(["xdotool", "getwindowgeometry", "--shell", window]).split())
-            pid = output_of(["xdotool", "getwindowpid", window]).strip()
-            lines.append(f"window {window} {name!r} pid {pid}: {geometry}")
+            lines.append(f"window {window} {name!r} pid {window_pid(window)}: {window_geometry(window)}")
         lines += [f"process {pid}: {line}" for pid, line in processes_of_this_prefix()]
         log = os.path.join(WORK, "prefix", "logs", "access.log")
         if os.path.exists(log):
