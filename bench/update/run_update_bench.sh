@@ -41,7 +41,7 @@ fi
 bench_prefix
 
 # The server, its log lines timed, serving the newer installer as the update's
-# package with a signed manifest, as an update by hand is served (README).
+# package with a signed manifest, as an update by hand is served (docs/developer-guide.md).
 SERVE="$WORK/serve"
 VERSION=$(tr -d '\r\n' < "$INSTALLERS/newer/VERSION")
 LUMORA_UPDATE_SERVER_SCRIPT="$ROOT/bench/update/timed_server.py" WINE="$WINE" \
