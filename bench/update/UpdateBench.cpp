@@ -10,6 +10,7 @@
 // copied plainly, the setup fetched by a plain WinINet loop).
 // Not a test: nothing here passes or fails on timings.
 #include "UpdateJourneyInstallation.h"
+#include "Utf8Text.h"
 
 #include <windows.h>
 
@@ -56,14 +57,6 @@ double Median(std::vector<double> v)
 std::wstring Lower(std::wstring s)
 {
     for (wchar_t& c : s) c = towlower(c);
-    return s;
-}
-
-std::string Narrow(const std::wstring& w)
-{
-    int n = WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string s(n > 0 ? n - 1 : 0, '\0');
-    if (n > 1) WideCharToMultiByte(CP_UTF8, 0, w.c_str(), -1, &s[0], n, nullptr, nullptr);
     return s;
 }
 
@@ -314,7 +307,7 @@ typedef std::vector<std::pair<std::string, double>> TEvents;
 void AddProcessEvents(const CWatch& watch, double click, TEvents& events)
 {
     for (const TProcess& p : watch.m_processes) {
-        std::string name = (p.name.empty() ? std::string("a process without a name") : Narrow(p.name)) + " #" +
+        std::string name = (p.name.empty() ? std::string("a process without a name") : Utf8Of(p.name)) + " #" +
             std::to_string(p.ordinal);
         events.push_back({ name + " starts", p.started - click });
         if (p.shown != 0.0) events.push_back({ name + " shows a window", p.shown - click });

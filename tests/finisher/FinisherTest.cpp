@@ -10,6 +10,7 @@
 
 #include "DirectoryTree.h"
 #include "FileNameRuleCases.h"
+#include "RemoveTree.h"
 #include "RunFolderGuard.h"
 #include "RunFolderLock.h"
 
@@ -45,30 +46,6 @@ void WriteTextFile(const std::wstring& path, const char* text)
     DWORD written = 0;
     WriteFile(file, text, static_cast<DWORD>(strlen(text)), &written, nullptr);
     CloseHandle(file);
-}
-
-// Test-side clean-up: everything goes, dot folders and read-only files too;
-// links are removed without entering them.
-void RemoveTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            SetFileAttributesW(path.c_str(), entry.dwFileAttributes & ~FILE_ATTRIBUTE_READONLY);
-            if (!(entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
-                DeleteFileW(path.c_str());
-            else if (entry.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)
-                RemoveDirectoryW(path.c_str());
-            else
-                RemoveTree(path);
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 // A folder made like the updater's temporary run folder: holds "config".

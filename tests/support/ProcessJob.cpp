@@ -3,19 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "Utf8Text.h"
+
 namespace {
 
 const DWORD kPollMs = 20;
-
-std::string Narrowed(const std::wstring& text)
-{
-    int size =
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), nullptr, 0, nullptr, nullptr);
-    std::string bytes(static_cast<size_t>(std::max(size, 0)), '\0');
-    if (size > 0)
-        WideCharToMultiByte(CP_UTF8, 0, text.c_str(), static_cast<int>(text.size()), &bytes[0], size, nullptr, nullptr);
-    return bytes;
-}
 
 // Wine starts its desktop process from the first process that needs the
 // desktop, and ends it once no window is left there. Started by a process of a
@@ -126,7 +118,7 @@ std::string ProcessJob::Described(const std::vector<RunningProcess>& processes)
     std::string text;
     for (const RunningProcess& process : processes) {
         if (!text.empty()) text += ", ";
-        text += (process.image.empty() ? std::string("(a process without an image yet)") : Narrowed(process.image)) +
+        text += (process.image.empty() ? std::string("(a process without an image yet)") : Utf8Of(process.image)) +
             " [" + std::to_string(process.id) + "]";
     }
     return text;

@@ -6,21 +6,14 @@
 #include <cstdio>
 #include <sstream>
 
+#include "RemoveTree.h"
 #include "StringCipher.h"
+#include "Utf8Text.h"
 
 namespace {
 
 const char kViewKeyString[] = "m!r+t#v$w%xyz^q&k*n(j";
 const wchar_t* const kViewKeys[] = { L"home", L"tv", L"playing" };
-
-std::string Utf8(const std::wstring& text)
-{
-    int size = WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, nullptr, 0, nullptr, nullptr);
-    std::string out(static_cast<size_t>(size), '\0');
-    WideCharToMultiByte(CP_UTF8, 0, text.c_str(), -1, &out[0], size, nullptr, nullptr);
-    out.resize(static_cast<size_t>(size) - 1);
-    return out;
-}
 
 bool IsWebAddress(const std::wstring& page)
 {
@@ -30,25 +23,6 @@ bool IsWebAddress(const std::wstring& page)
 std::wstring Wide(const std::string& ascii)
 {
     return std::wstring(ascii.begin(), ascii.end());
-}
-
-void RemoveTree(const std::wstring& path)
-{
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((path + L"\\*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring child = path + L"\\" + name;
-            if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(path.c_str());
 }
 
 bool WriteText(const std::wstring& path, const std::string& text)
@@ -110,10 +84,10 @@ bool TestProgramFolder::WritePortal(const std::vector<std::wstring>& portalPages
         const std::wstring& page = portalPages[i];
         if (writePages && !IsWebAddress(page)) {
             std::string html =
-                "<html><head><title>" + Utf8(page) + "</title></head><body>" + Utf8(page) + "</body></html>";
+                "<html><head><title>" + Utf8Of(page) + "</title></head><body>" + Utf8Of(page) + "</body></html>";
             if (!WriteText(File(L"portal\\" + page), html)) return false;
         }
-        std::string enciphered = StringCipher(Utf8(PageAddress(page)), key, CipherEncode);
+        std::string enciphered = StringCipher(Utf8Of(PageAddress(page)), key, CipherEncode);
         if (!WritePrivateProfileStringW(L"portal", kViewKeys[i], Wide(enciphered).c_str(), ini.c_str())) return false;
     }
     return true;

@@ -238,31 +238,6 @@ bool PathExists(const std::wstring& path)
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-void RemoveTree(const std::wstring& path)
-{
-    // Callers name the folder with or without its trailing backslash; without
-    // it the walk would look for the folder's siblings and remove nothing.
-    const std::wstring folder = !path.empty() && path.back() != L'\\' ? path + L"\\" : path;
-    WIN32_FIND_DATAW data;
-    HANDLE find = FindFirstFileW((folder + L"*").c_str(), &data);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = data.cFileName;
-            if (name == L"." || name == L"..") continue;
-            // A link goes as a link: what it leads to is not the test's.
-            if ((data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                (data.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
-                RemoveDirectoryW((folder + name).c_str());
-            else if (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(folder + name + L"\\");
-            else
-                DeleteFileW((folder + name).c_str());
-        } while (FindNextFileW(find, &data));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
-}
-
 std::wstring Env(const wchar_t* name)
 {
     wchar_t value[512] = {};
@@ -278,11 +253,6 @@ bool UseTestUpdateServer(std::wstring& port, std::wstring& root)
     if (port.empty()) return false;
     SetEnvironmentVariableW(L"LUMORA_UPDATE_SERVER", (L"127.0.0.1:" + port).c_str());
     return true;
-}
-
-std::string Narrow(const std::wstring& text)
-{
-    return std::string(text.begin(), text.end());
 }
 
 void PostClickTo(HWND window, POINT at)

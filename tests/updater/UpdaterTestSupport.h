@@ -6,6 +6,8 @@
 #include "DownloadPublic.h"
 #include "FileDigest.h"
 #include "MessageRecorder.h"
+#include "RemoveTree.h"
+#include "Utf8Text.h"
 
 #include <windows.h>
 
@@ -69,13 +71,9 @@ std::vector<std::vector<std::string>> NginxLogLines();
 std::string ReadWholeFile(const std::wstring& path);
 void WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool PathExists(const std::wstring& path);
-// Removes a folder (with or without its trailing backslash) and all it holds.
-void RemoveTree(const std::wstring& folder);
 // An environment variable; empty when unset or too long.
 std::wstring Env(const wchar_t* name);
 // The loopback server run_with_server.sh started: its port and root folder (with
 // a trailing backslash), and the updater's test build pointed at it. False when
 // the test was not started through that script.
 bool UseTestUpdateServer(std::wstring& port, std::wstring& root);
-// ASCII paths, numbers and versions only.
-std::string Narrow(const std::wstring& text);

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "RemoveTree.h"
+
 namespace {
 
 const DWORD kChildWaitMs = 60000;
@@ -15,25 +17,6 @@ const DWORD kChildWaitMs = 60000;
 std::wstring ChildExe()
 {
     return std::wstring(LUMORA_TEST_BUILD_DIR) + L"\\tests\\updater_crash_child.exe";
-}
-
-void DeleteTree(const std::wstring& folder)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE find = FindFirstFileW((folder + L"\\*").c_str(), &entry);
-    if (find != INVALID_HANDLE_VALUE) {
-        do {
-            std::wstring name = entry.cFileName;
-            if (name == L"." || name == L"..") continue;
-            std::wstring path = folder + L"\\" + name;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                DeleteTree(path);
-            else
-                DeleteFileW(path.c_str());
-        } while (FindNextFileW(find, &entry));
-        FindClose(find);
-    }
-    RemoveDirectoryW(folder.c_str());
 }
 
 std::vector<char> ReadFileBytes(const std::wstring& path)
@@ -108,7 +91,7 @@ protected:
         ASSERT_TRUE(CreateDirectoryW(m_folder.c_str(), nullptr));
         ASSERT_TRUE(CopyFileW(ChildExe().c_str(), (m_folder + L"\\lumoraupd.exe").c_str(), FALSE)) << "child not built";
     }
-    void TearDown() override { DeleteTree(m_folder); }
+    void TearDown() override { RemoveTree(m_folder); }
 
     DWORD RunChild(const std::wstring& mode)
     {

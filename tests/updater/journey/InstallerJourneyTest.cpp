@@ -167,7 +167,7 @@ std::string Added(const Names& before, const Names& after)
 {
     std::string added;
     for (const std::wstring& name : after) {
-        if (!before.count(name)) added += " " + Narrow(name);
+        if (!before.count(name)) added += " " + Utf8Of(name);
     }
     return added;
 }
@@ -239,7 +239,7 @@ std::string EveryWindowOfTheUpdate()
     std::string out;
     for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"LumoraSetup.exe" }) {
         for (const RunningProcess& p : ProcessesNamed(name)) {
-            out += "\n  " + Narrow(name) + " " + std::to_string(p.id) + " " + Narrow(p.image);
+            out += "\n  " + Utf8Of(name) + " " + std::to_string(p.id) + " " + Utf8Of(p.image);
             for (HWND w = GetWindow(GetDesktopWindow(), GW_CHILD); w; w = GetWindow(w, GW_HWNDNEXT)) {
                 DWORD owner = 0;
                 GetWindowThreadProcessId(w, &owner);
@@ -248,7 +248,7 @@ std::string EveryWindowOfTheUpdate()
                 GetClassNameW(w, cls, 64);
                 RECT r = {};
                 GetWindowRect(w, &r);
-                out += "\n    " + Narrow(cls) + " vis " + std::to_string(IsWindowVisible(w)) + " icon " +
+                out += "\n    " + Utf8Of(cls) + " vis " + std::to_string(IsWindowVisible(w)) + " icon " +
                     std::to_string(IsIconic(w)) + " prop " + std::to_string(GetPropW(w, L"lumora") != nullptr) +
                     " owner " + std::to_string(reinterpret_cast<LONG_PTR>(GetWindow(w, GW_OWNER))) + " rect " +
                     std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
@@ -325,7 +325,7 @@ protected:
         ASSERT_TRUE(UseTestUpdateServer(m_port, m_serverRoot)) << "run through run_with_server.sh";
         // The newer program that the setup starts through the desktop shell
         // has the shell's environment: its updater finds the server here.
-        WriteWholeFile(ServerNoteForShellStartedPrograms(), "127.0.0.1:" + Narrow(m_port));
+        WriteWholeFile(ServerNoteForShellStartedPrograms(), "127.0.0.1:" + Utf8Of(m_port));
         m_earlier = FilesOf(Installers() + L"\\earlier_bin");
         m_newer = FilesOf(Installers() + L"\\newer_bin");
         ASSERT_TRUE(m_earlier[L"lumora.exe"] != m_newer[L"lumora.exe"]);
@@ -409,10 +409,10 @@ protected:
     void PublishManifest(const std::string& runArguments)
     {
         std::string setup = ReadWholeFile(m_serverRoot + L"LumoraSetup.exe");
-        std::string url = "http://127.0.0.1:" + Narrow(m_port) + "/lumo/2014/LumoraSetup.exe";
+        std::string url = "http://127.0.0.1:" + Utf8Of(m_port) + "/lumo/2014/LumoraSetup.exe";
         Publish("[RUN]\r\nNAME=LumoraSetup.exe" + runArguments +
-                "\r\n[SETUP]\r\nVERSION=" + Narrow(LUMORA_JOURNEY_NEWER_VERSION) +
-                "\r\nFILE=" + Narrow(LUMORA_JOURNEY_NEWER_VERSION) + "\r\nNEWFEATURES=" + ToAnsi(L"新的版本") +
+                "\r\n[SETUP]\r\nVERSION=" + Utf8Of(LUMORA_JOURNEY_NEWER_VERSION) +
+                "\r\nFILE=" + Utf8Of(LUMORA_JOURNEY_NEWER_VERSION) + "\r\nNEWFEATURES=" + ToAnsi(L"新的版本") +
                 "\r\nNAME=LumoraSetup.exe\r\nURL=" + StringCipher(url, MakeUpdaterCipherKey(), CipherEncode) +
                 "\r\nSIZE=" + std::to_string(setup.size()) + "\r\nSHA256=" + Sha256Hex(setup) + "\r\n");
     }
@@ -489,7 +489,7 @@ protected:
     static std::string Seen()
     {
         const std::wstring folder = WithTrailingSlash(kTarget);
-        return "folder: [" + Narrow(JoinedNames(folder)) + "]; cache: [" + Narrow(JoinedNames(folder + L"cache\\")) +
+        return "folder: [" + Utf8Of(JoinedNames(folder)) + "]; cache: [" + Utf8Of(JoinedNames(folder + L"cache\\")) +
             "]; left of the update:" + UpdateLeftovers() + "; requests: [" + TestServer::EveryRequest() +
             "]; the programs:" + EveryWindowOfTheUpdate();
     }
@@ -542,20 +542,20 @@ protected:
     {
         std::string left;
         for (const wchar_t* name : { L"lumoraupd.exe", L"Uprelay.exe", L"LumoraSetup.exe" }) {
-            for (const RunningProcess& process : ProcessesNamed(name)) left += " the process " + Narrow(process.image);
+            for (const RunningProcess& process : ProcessesNamed(name)) left += " the process " + Utf8Of(process.image);
         }
         const std::wstring folder = WithTrailingSlash(kTarget);
         for (const wchar_t* name :
              { L"uprelay.ini", L"cache", L"updatefile.list", L"~lumora.new", L"~lumora.old", L"LumoraSetup.exe" }) {
             if (!PathExists(folder + name)) continue;
-            left += " " + Narrow(name);
+            left += " " + Utf8Of(name);
             WIN32_FIND_DATAW found;
             HANDLE search = FindFirstFileW((folder + name + L"\\*").c_str(), &found);
             if (search == INVALID_HANDLE_VALUE) continue;
             std::string inside;
             do {
                 if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
-                    inside += (inside.empty() ? "" : ",") + Narrow(found.cFileName);
+                    inside += (inside.empty() ? "" : ",") + Utf8Of(found.cFileName);
             } while (FindNextFileW(search, &found));
             FindClose(search);
             left += " (holding " + inside + ")";
@@ -658,7 +658,7 @@ TEST_P(InstallerUpdateJourneyTest, OneWindowAtATimeFromTheClickToTheNewerProgram
             if (HWND window = VisibleWindowOf(setup.id)) {
                 wchar_t title[64] = {};
                 GetWindowTextW(window, title, 64);
-                if (setupWindow.empty()) setupWindow = Narrow(title) + " " + CScreenWatch::Describe();
+                if (setupWindow.empty()) setupWindow = Utf8Of(title) + " " + CScreenWatch::Describe();
             }
         }
         if (!installingShot && FindVisibleWizard() && PathExists(staging)) {
@@ -777,9 +777,9 @@ TEST_F(InstallerJourneyTest, AHeldFileFailsTheUpdateWithItsReasonOnTheWizard)
     // end can be seen.
     Publish("[SETUP]\r\nVERSION=0.0\r\n");
     const std::wstring text = BoxText(box);
-    EXPECT_NE(std::wstring::npos, text.find(heldPath)) << Narrow(text);
-    EXPECT_NE(std::wstring::npos, text.find(L"正被使用")) << Narrow(text);
-    EXPECT_NE(std::wstring::npos, text.find(L"原有文件保持不变")) << Narrow(text);
+    EXPECT_NE(std::wstring::npos, text.find(heldPath)) << Utf8Of(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"正被使用")) << Utf8Of(text);
+    EXPECT_NE(std::wstring::npos, text.find(L"原有文件保持不变")) << Utf8Of(text);
     HWND wizard = FindVisibleWizard();
     EXPECT_NE(nullptr, wizard) << "the box does not stand on the wizard";
     EXPECT_EQ(wizard, GetWindow(box, GW_OWNER));
@@ -904,7 +904,7 @@ TEST_P(InstallerUpdateRunArgumentsTest, ReportsToTheWizardInstallsInPlaceAndStar
 {
     CWatchingWizard wizard(true);
     ASSERT_EQ(0u, wizard.Run(Newer() + GetParam() + wizard.Option()));
-    EXPECT_TRUE(wizard.windows.empty()) << "the installer showed a window: " << Narrow(*wizard.windows.begin());
+    EXPECT_TRUE(wizard.windows.empty()) << "the installer showed a window: " << Utf8Of(*wizard.windows.begin());
     ASSERT_GE(wizard.values.size(), 3u);
     for (size_t i = 0; i < wizard.values.size(); ++i) {
         EXPECT_GE(wizard.values[i], 1u);
@@ -973,9 +973,9 @@ TEST_F(InstallerUpdateRunTest, FailedRunNeverReportsTheEnd)
     CloseHandle(held);
     for (DWORD value : wizard.values) EXPECT_LT(value, 30000u);
     std::string texts;
-    for (const std::wstring& text : wizard.boxes) texts += " [" + Narrow(text) + "]";
+    for (const std::wstring& text : wizard.boxes) texts += " [" + Utf8Of(text) + "]";
     ASSERT_EQ(1u, wizard.boxes.size()) << texts;
-    EXPECT_NE(std::wstring::npos, wizard.boxes[0].find(L"err.html")) << Narrow(wizard.boxes[0]);
+    EXPECT_NE(std::wstring::npos, wizard.boxes[0].find(L"err.html")) << Utf8Of(wizard.boxes[0]);
     EXPECT_TRUE(FilesOf(kTarget) == m_earlier);
 }
 

@@ -90,7 +90,7 @@ protected:
                               (m_program + L"lumoraupd.exe").c_str(), FALSE));
         ASSERT_TRUE(CopyFileW(LUMORA_TEST_BIN_DIR L"\\Uprelay.exe", (m_program + L"Uprelay.exe").c_str(), FALSE));
         for (const wchar_t* name : { L"a.dll", L"b.dll", L"c.dat", L"d.dat" })
-            WriteWholeFile(m_program + name, "version 1 of " + Narrow(name));
+            WriteWholeFile(m_program + name, "version 1 of " + Utf8Of(name));
         m_version1 = Take();
         StageVersion2();
     }
@@ -126,7 +126,7 @@ protected:
         }
         CreateDirectoryW((m_serverRoot + L"payload").c_str(), nullptr);
         for (const wchar_t* name : { L"c.dat", L"d.dat" }) {
-            WriteWholeFile(m_serverRoot + L"payload\\" + name, "version 2 of " + Narrow(name) + std::string(5000, '2'));
+            WriteWholeFile(m_serverRoot + L"payload\\" + name, "version 2 of " + Utf8Of(name) + std::string(5000, '2'));
             m_version2[name] = ReadWholeFile(m_serverRoot + L"payload\\" + name);
         }
         ASSERT_TRUE(CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe",
@@ -136,14 +136,14 @@ protected:
     // The FILE section of version 2: a.dll and b.dll, each with its bytes.
     std::string Version2Files() const
     {
-        return "[FILE]\r\nNUMBER=2\r\nNAME1=a.dll\r\nVERSION1=" + Narrow(m_versions[0]) + "\r\n" +
-            DigestKeysOfFile(m_serverRoot + L"a.dll", "1") + "NAME2=b.dll\r\nVERSION2=" + Narrow(m_versions[1]) +
+        return "[FILE]\r\nNUMBER=2\r\nNAME1=a.dll\r\nVERSION1=" + Utf8Of(m_versions[0]) + "\r\n" +
+            DigestKeysOfFile(m_serverRoot + L"a.dll", "1") + "NAME2=b.dll\r\nVERSION2=" + Utf8Of(m_versions[1]) +
             "\r\n" + DigestKeysOfFile(m_serverRoot + L"b.dll", "2");
     }
 
     std::string SetupSection(const std::string& name) const
     {
-        std::string url = "http://127.0.0.1:" + Narrow(m_port) + "/lumo/2014/setup.exe";
+        std::string url = "http://127.0.0.1:" + Utf8Of(m_port) + "/lumo/2014/setup.exe";
         return "[SETUP]\r\nVERSION=9.9\r\nFILE=9.9\r\nNEWFEATURES=two\\nfiles\r\nNAME=" + name +
             "\r\nURL=" + StringCipher(url, MakeUpdaterCipherKey(), CipherEncode) + "\r\n" +
             DigestKeysOfFile(m_serverRoot + L"setup.exe", "");
@@ -153,7 +153,7 @@ protected:
     // forced run) and as a setup package that the user accepts; unsigned.
     std::string Version2Text() const
     {
-        return "[RUN]\r\nMODE=1\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + Version2Files() +
+        return "[RUN]\r\nMODE=1\r\nNAME=setup.exe /payload=" + Utf8Of(m_serverRoot) + "payload\r\n" + Version2Files() +
             SetupSection("setup.exe");
     }
 
@@ -206,7 +206,7 @@ protected:
             std::wstring name = entry.cFileName;
             if ((entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && name.size() == 8 &&
                 _wcsicmp(ReadRunConfig(temp + name + L"\\").c_str(), m_program.c_str()) == 0)
-                found += Narrow(name) + " [" + NamesIn(temp + name + L"\\") + "] ";
+                found += Utf8Of(name) + " [" + NamesIn(temp + name + L"\\") + "] ";
         } while (FindNextFileW(find, &entry));
         FindClose(find);
         return found;
@@ -220,7 +220,7 @@ protected:
         std::string names;
         do {
             if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
-                names += Narrow(entry.cFileName) + " ";
+                names += Utf8Of(entry.cFileName) + " ";
         } while (FindNextFileW(find, &entry));
         FindClose(find);
         return names;
@@ -337,7 +337,7 @@ protected:
         for (const wchar_t* name : { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"setup.exe" }) {
             std::string ids;
             for (const RunningProcess& process : ProcessesNamed(name)) ids += " " + std::to_string(process.id);
-            processes += Narrow(name) + (ids.empty() ? std::string(" none") : ids) + "; ";
+            processes += Utf8Of(name) + (ids.empty() ? std::string(" none") : ids) + "; ";
         }
         return "processes: " + processes + "cache: [" + NamesIn(m_program + L"cache\\") + "]; folder: [" +
             NamesIn(m_program) + "]; run folders: [" + RunFoldersLeft() + "]; requests: [" +
@@ -471,7 +471,7 @@ void UpdateJourneyTest::ExpectSetupInstalledAndMainProgramBack()
 
 void UpdateJourneyTest::UpdateFromTheSilentStartByClick()
 {
-    Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
+    Publish("[RUN]\r\nNAME=setup.exe /payload=" + Utf8Of(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     StartLumora(nullptr);
     HWND wizard = nullptr;
@@ -533,7 +533,7 @@ TEST_F(UpdateJourneyTest, InteractiveRunStartedByHandInstallsTheSignedUpdate)
                            { "no updater running", ProcessesNamed(L"lumoraupd.exe").empty() },
                            { "the main window", FindMainProgramWindowIn(m_program) != nullptr } };
     }));
-    Publish("[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
+    Publish("[RUN]\r\nNAME=setup.exe /payload=" + Utf8Of(m_serverRoot) + "payload\r\n" + SetupSection("setup.exe"));
     DeleteFileW((m_serverRoot + L"requests.log").c_str());
     PROCESS_INFORMATION process = {};
     ASSERT_TRUE(m_started.Start(L"\"" + m_program + L"lumoraupd.exe\"", m_program, process))
@@ -598,7 +598,7 @@ public:
     using UpdateJourneyTest::Version2Text;
 
     std::wstring ServerFile(const wchar_t* name) const { return m_serverRoot + name; }
-    std::string Root() const { return Narrow(m_serverRoot); }
+    std::string Root() const { return Utf8Of(m_serverRoot); }
 
 protected:
     void TearDown() override
@@ -643,12 +643,12 @@ protected:
         for (const auto& file : after) {
             auto was = before.find(file.first);
             if (was == before.end())
-                text += "new " + Narrow(file.first) + "; ";
+                text += "new " + Utf8Of(file.first) + "; ";
             else if (was->second != file.second)
-                text += "changed " + Narrow(file.first) + "; ";
+                text += "changed " + Utf8Of(file.first) + "; ";
         }
         for (const auto& file : before)
-            if (!after.count(file.first)) text += "gone " + Narrow(file.first) + "; ";
+            if (!after.count(file.first)) text += "gone " + Utf8Of(file.first) + "; ";
         return text;
     }
 };

@@ -44,7 +44,7 @@ std::string Description(HWND window, DWORD processId)
     GetClassNameW(window, name, 64);
     GetWindowTextW(window, title, 64);
     return " [process " + std::to_string(processId) + " window " + std::to_string(reinterpret_cast<ULONG_PTR>(window)) +
-        " class " + Narrow(name) + " \"" + Narrow(title) + "\"]";
+        " class " + Utf8Of(name) + " \"" + Utf8Of(title) + "\"]";
 }
 
 } // namespace

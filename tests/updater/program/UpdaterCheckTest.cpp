@@ -290,7 +290,7 @@ TEST_F(UpdaterCheckTest, TheMainProgramCarriesTheVersionItsWindowShows)
     EXPECT_EQ(L"版本 : " + fileVersion, VersionLabelText());
     // Every deliverable carries the same version.
     for (const wchar_t* name : { L"lumoraupd.exe", L"Uprelay.exe", L"LumoraPlugin.dll" }) {
-        SCOPED_TRACE(Narrow(name));
+        SCOPED_TRACE(Utf8Of(name));
         std::wstring version;
         QueryFileVersion(std::wstring(LUMORA_TEST_BIN_DIR L"\\") + name, version);
         EXPECT_EQ(fileVersion, version);
@@ -303,7 +303,7 @@ TEST_F(UpdaterCheckTest, OnlyAVersionNewerThanTheInstalledOneIsOffered)
     std::wstring installed;
     QueryFileVersion(m_program + L"lumora.exe", installed);
     ASSERT_EQ(std::wstring(ClientVersion()), installed);
-    const std::string same = Narrow(installed);
+    const std::string same = Utf8Of(installed);
     struct Case
     {
         std::string version;
@@ -327,7 +327,7 @@ TEST_F(UpdaterCheckTest, OnlyAVersionNewerThanTheInstalledOneIsOffered)
     EXPECT_EQ(std::string::npos, RequestLog().find("setup.exe"));
     // No check left its answers in WinINet's cache (entries of earlier runs
     // name other ports).
-    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining("127.0.0.1:" + Narrow(m_port) + "/"));
+    EXPECT_EQ(std::vector<std::string>{}, CachedUrlsContaining("127.0.0.1:" + Utf8Of(m_port) + "/"));
 }
 
 TEST_F(UpdaterCheckTest, ACheckWithoutAUsableAnswerIsAFailureNotTheNewest)
@@ -559,7 +559,7 @@ TEST_F(UpdaterCheckTest, ARecordReplayedTwiceIsDroppedAndTheMainProgramStays)
     ASSERT_TRUE(
         CopyFileW(LUMORA_TEST_BUILD_DIR L"\\tests\\updater_stub_setup.exe", (m_program + L"setup.exe").c_str(), FALSE));
     WriteWholeFile(m_program + L"uprelay.ini",
-                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|\r\nREPLAYS=2\r\n" +
+                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Utf8Of(m_program) + "setup.exe|\r\nREPLAYS=2\r\n" +
                        RecordedManifest(""));
     WriteWholeFile(m_serverRoot + L"newupdate.ini", "[SETUP]\r\nVERSION=0.0\r\n");
     StartUpdater(L"S A");
@@ -582,7 +582,7 @@ TEST_F(UpdaterCheckTest, AReplayCountsItselfBeforeItClosesTheMainProgram)
     // The record names the package's bytes and keeps its signed manifest, as
     // a forced run writes it.
     WriteWholeFile(m_program + L"uprelay.ini",
-                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|/hold\r\n" +
+                   "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Utf8Of(m_program) + "setup.exe|/hold\r\n" +
                        DigestKeysOfFile(m_program + L"setup.exe", "") + RecordedManifest(" /hold"));
     StartUpdater(L"S A");
     ASSERT_TRUE(WaitForLog(m_program + L"setup_stub.log", "progress 15000"));
@@ -729,7 +729,7 @@ TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
     ASSERT_NE(nullptr, wizard);
     PostClickTo(wizard, kUpdateButton);
     // Killed once a record claims bytes of the partial file.
-    const std::string cfg = Narrow(m_program) + "cache\\setup.exe.Cfg";
+    const std::string cfg = Utf8Of(m_program) + "cache\\setup.exe.Cfg";
     auto recordedBytes = [&cfg]() {
         DWORD claimed = 0;
         std::vector<ResumeRecord> records;

@@ -74,7 +74,7 @@ protected:
         UpdaterRunTest::TearDown();
     }
 
-    static std::string Port(const wchar_t* variable) { return Narrow(Env(variable)); }
+    static std::string Port(const wchar_t* variable) { return Utf8Of(Env(variable)); }
 
     // The updater's test build asks this TLS port for its manifest.
     static void UseServerOn(const wchar_t* portVariable)
@@ -87,7 +87,7 @@ protected:
     void Publish(const wchar_t* setupPortVariable)
     {
         const std::string url = "https://127.0.0.1:" + Port(setupPortVariable) + "/lumo/2014/setup.exe";
-        const std::string text = "[RUN]\r\nNAME=setup.exe /payload=" + Narrow(m_payload) +
+        const std::string text = "[RUN]\r\nNAME=setup.exe /payload=" + Utf8Of(m_payload) +
             "\r\n[SETUP]\r\nVERSION=99.0\r\nFILE=99.0\r\nNAME=setup.exe\r\nURL=" +
             StringCipher(url, MakeUpdaterCipherKey(), CipherEncode) + "\r\n" +
             DigestKeysOfFile(m_files + L"setup.exe", "");

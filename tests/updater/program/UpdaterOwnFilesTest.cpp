@@ -194,9 +194,9 @@ TEST_F(UpdaterOwnFilesTest, ACacheFolderThatIsALinkIsNeverEntered)
     ASSERT_TRUE(CFolderLink::IsLink(m_program + L"cache"));
 
     const std::string manifest = NewerSetupManifest(" /S");
-    const std::string record = "[FILE]\r\nFILES1=" + Narrow(m_cache) + "setup.exe|" + Narrow(m_program) +
-        "setup.exe\r\nFILES2=" + Narrow(m_cache) + "a.dat|" + Narrow(m_program) + "a.dat\r\nNUMBER=2\r\n" +
-        "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Narrow(m_program) + "setup.exe|/S\r\n[MANIFEST]\r\nDATA=" + ToHex(manifest) +
+    const std::string record = "[FILE]\r\nFILES1=" + Utf8Of(m_cache) + "setup.exe|" + Utf8Of(m_program) +
+        "setup.exe\r\nFILES2=" + Utf8Of(m_cache) + "a.dat|" + Utf8Of(m_program) + "a.dat\r\nNUMBER=2\r\n" +
+        "[FORCE]\r\nNEXTTIME=1\r\nNAME=" + Utf8Of(m_program) + "setup.exe|/S\r\n[MANIFEST]\r\nDATA=" + ToHex(manifest) +
         "\r\n";
     const struct
     {
@@ -306,7 +306,7 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
     unsigned seed = 20;
     for (const wchar_t* name : userFiles) WriteWholeFile(m_cache + name, RandomBytes(4000, ++seed));
     const auto mine = FilesIn(m_cache);
-    const std::string cache = Narrow(m_cache);
+    const std::string cache = Utf8Of(m_cache);
     {
         wchar_t previous[MAX_PATH];
         GetCurrentDirectoryW(MAX_PATH, previous);
@@ -355,7 +355,7 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
     WriteWholeFile(m_program + L"updatefile.list", unsealed);
     auto expectMineKept = [&]() {
         for (const auto& file : mine) {
-            SCOPED_TRACE(Narrow(file.first));
+            SCOPED_TRACE(Utf8Of(file.first));
             EXPECT_TRUE(file.second == ReadWholeFile(m_cache + file.first)) << Listed(NamesIn(m_cache));
         }
     };

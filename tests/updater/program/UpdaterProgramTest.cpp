@@ -7,6 +7,7 @@
 #include "UpdaterCommandLine.h"
 #include "ProcessJob.h"
 #include "TestProcesses.h"
+#include "Utf8Text.h"
 
 #include <gtest/gtest.h>
 
@@ -305,11 +306,7 @@ std::string NamesOf(const std::wstring& folder)
             names += std::wstring(names.empty() ? L"" : L" ") + found.cFileName;
     } while (FindNextFileW(search, &found));
     FindClose(search);
-    std::string text(names.size() * 3 + 1, '\0');
-    int length =
-        WideCharToMultiByte(CP_UTF8, 0, names.c_str(), -1, &text[0], static_cast<int>(text.size()), nullptr, nullptr);
-    text.resize(length > 0 ? length - 1 : 0);
-    return text;
+    return Utf8Of(names);
 }
 
 void RemoveRunFolder(const std::wstring& folder)

@@ -52,7 +52,7 @@ std::set<std::string> NamesIn(const std::wstring& folder)
     if (find == INVALID_HANDLE_VALUE) return names;
     do {
         if (wcscmp(entry.cFileName, L".") != 0 && wcscmp(entry.cFileName, L"..") != 0)
-            names.insert(Narrow(entry.cFileName));
+            names.insert(Utf8Of(entry.cFileName));
     } while (FindNextFileW(find, &entry));
     FindClose(find);
     return names;
@@ -179,7 +179,7 @@ void UpdaterRunTest::EndProcess(PROCESS_INFORMATION& process)
 
 std::string UpdaterRunTest::ServerUrl(const std::string& name) const
 {
-    return "http://127.0.0.1:" + Narrow(m_port) + "/lumo/2014/" + name;
+    return "http://127.0.0.1:" + Utf8Of(m_port) + "/lumo/2014/" + name;
 }
 
 namespace {
