@@ -29,6 +29,9 @@ repeat="${BENCH_REPEAT:-3}"
 stop_percent="${BENCH_STOP_PERCENT:-50}"
 slow_rate="${BENCH_SLOW_RATE:-8388608}"
 load_before="$(cut -d' ' -f1-3 /proc/loadavg)"
+. "$here/bench_figures.sh"
+bench_record_figures "download$([ "${BENCH_DIGEST:-0}" = 1 ] && echo ' pinned to the digest')" \
+  "${1:-$root/build/out}" "${BASH_SOURCE[0]}" "$@"
 # shellcheck source=download_bench_lib.sh
 . "$here/download_bench_lib.sh"
 loop_exe="${1:-$root/build/out}/bench/wininet_loop.exe"

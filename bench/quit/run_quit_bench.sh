@@ -13,6 +13,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
 ROUNDS="${2:-5}"
+. "$ROOT/bench/bench_figures.sh"
+bench_record_figures quit "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 . "$ROOT/bench/bench_wine.sh"
 bench_program_folder "$BUILD_DIR" quit
 

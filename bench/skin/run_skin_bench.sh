@@ -9,6 +9,8 @@
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
+. "$ROOT/bench/bench_figures.sh"
+bench_record_figures skin "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 EXE="$BUILD_DIR/bench/skin_bench.exe"
 SKIN="$BUILD_DIR/tests/test.sk"
 for f in "$EXE" "$SKIN"; do

@@ -13,6 +13,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
 ROUNDS="${2:-15}"
+. "$ROOT/bench/bench_figures.sh"
+bench_record_figures startpaint "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 . "$ROOT/bench/bench_wine.sh"
 # A white root: a window that shows black differs from the screen under it.
 BENCH_XVFB_ARGS="-wr"

@@ -19,6 +19,8 @@ set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
 ROUNDS="${2:-5}"
+. "$ROOT/bench/bench_figures.sh"
+bench_record_figures "update${UPDATE_BENCH_WM:+ with $UPDATE_BENCH_WM}" "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 INSTALLERS="$BUILD_DIR/tests/journey_installers"
 . "$ROOT/bench/bench_wine.sh"
 for f in "$BUILD_DIR/bench/update_bench.exe" "$BUILD_DIR/bench/bare_window.exe" "$BUILD_DIR/bin/strcipher.exe" \
