@@ -1,4 +1,4 @@
-# lumora_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>] [TIMEOUT s] [ALONE])
+# lumora_test(<name> SOURCES ... [LIBS ...] [LOCK <resource>] [TIMEOUT s] [ALONE] [SERVER <command>...])
 # Builds a GoogleTest program and registers it with ctest; ctest runs it through Wine.
 # Tests find the program folder through LUMORA_TEST_BIN_DIR (a Windows path) and the
 # source tree through LUMORA_TEST_SRC_DIR.
@@ -8,13 +8,17 @@
 # ALONE: the test needs the keyboard focus to stay where it puts it, or moves the
 # real mouse. There is one focus and one cursor per display, and any other test's
 # window that shows takes the focus, so such a test runs with no other beside it.
+# SERVER: a command that starts what the test talks to around it and then runs
+# the rest of its command line (tests/updater/run_with_server.sh ROOT LIFETIME,
+# run_with_nginx.sh WORK, run_with_tls_nginx.sh WORK; several chain), e.g.
+#   SERVER ${CMAKE_SOURCE_DIR}/tests/updater/run_with_server.sh ${LUMORA_TEST_DIR}/<name>_root 900
 string(REPLACE "/" "\\\\" LUMORA_BIN_DIR_WIN "Z:${LUMORA_BIN_DIR}")
 string(REPLACE "/" "\\\\" LUMORA_SRC_DIR_WIN "Z:${CMAKE_SOURCE_DIR}")
 string(REPLACE "/" "\\\\" LUMORA_BUILD_DIR_WIN "Z:${CMAKE_BINARY_DIR}")
 set(LUMORA_TEST_DIR ${CMAKE_BINARY_DIR}/tests)
 
 function(lumora_test name)
-  cmake_parse_arguments(T "ALONE" "LOCK;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(T "ALONE" "LOCK;TIMEOUT" "SOURCES;LIBS;SERVER" ${ARGN})
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${LUMORA_TEST_DIR})
   target_link_libraries(${name} PRIVATE ${T_LIBS} lumora_gtest_main lumora_gtest)
@@ -23,8 +27,13 @@ function(lumora_test name)
     "LUMORA_TEST_SRC_DIR=L\"${LUMORA_SRC_DIR_WIN}\""
     "LUMORA_TEST_BUILD_DIR=L\"${LUMORA_BUILD_DIR_WIN}\"")
   target_link_options(${name} PRIVATE -mconsole)
+  set(_around)
+  if(T_SERVER)
+    set(_around sh ${T_SERVER})
+  endif()
   add_test(NAME ${name}
-           COMMAND sh ${CMAKE_SOURCE_DIR}/cmake/run_wine_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR} $<TARGET_FILE:${name}>
+           COMMAND ${_around} sh ${CMAKE_SOURCE_DIR}/cmake/run_wine_test.sh ${CMAKE_CROSSCOMPILING_EMULATOR}
+                   $<TARGET_FILE:${name}>
            WORKING_DIRECTORY ${LUMORA_TEST_DIR})
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
