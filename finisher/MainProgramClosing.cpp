@@ -1,12 +1,9 @@
 #include "MainProgramClosing.h"
 
-const wchar_t kMainProgramExe[] = L"lumora.exe";
-const wchar_t kMainWindowProperty[] = L"lumora";
+using namespace ProgramContract;
 
 namespace {
 
-const WPARAM kQuitRequestCommand = SC_CLOSE;
-const LPARAM kQuitRequestFlag = 0x800;
 const DWORD kQuitGraceMs = 1000;
 const int kTerminateRounds = 50;
 const DWORD kTerminateRoundMs = 100;
@@ -35,7 +32,7 @@ HWND FindMainProgramWindow(const std::wstring& installFolder)
 
 void CloseMainProgram(const std::wstring& installFolder)
 {
-    DWORD processId = FindProcessIdInFolder(kMainProgramExe, installFolder);
+    DWORD processId = FindProcessIdInFolder(kMainProgram, installFolder);
     if (processId == kNoProcessId) return;
     // Held before the request, so the wait ends the moment the program has
     // gone (a fixed grace cost every update a second it mostly did not need).
@@ -58,10 +55,10 @@ void CloseMainProgram(const std::wstring& installFolder)
     }
     if (process) CloseHandle(process);
     // A program that could not be opened, or one started again meanwhile.
-    processId = FindProcessIdInFolder(kMainProgramExe, installFolder);
+    processId = FindProcessIdInFolder(kMainProgram, installFolder);
     for (int round = 0; round < kTerminateRounds && processId != kNoProcessId; ++round) {
         TerminateById(processId);
         Sleep(round == 0 ? 0 : kTerminateRoundMs);
-        processId = FindProcessIdInFolder(kMainProgramExe, installFolder);
+        processId = FindProcessIdInFolder(kMainProgram, installFolder);
     }
 }

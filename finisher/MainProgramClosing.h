@@ -4,13 +4,11 @@
 #pragma once
 
 #include "ProcessTools.h"
+#include "ProgramContract.h"
 
 #include <windows.h>
 
 #include <string>
-
-extern const wchar_t kMainProgramExe[];     // "lumora.exe"
-extern const wchar_t kMainWindowProperty[]; // "lumora"
 
 // The main program's window ("lumora" property) of the installation in
 // installFolder, or null. Main programs of other installations are left alone.

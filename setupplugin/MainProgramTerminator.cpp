@@ -7,7 +7,7 @@
 void CMainProgramTerminator::Run(const std::wstring& folder)
 {
     if (folder.empty()) return;
-    const DWORD running = FindProcessIdInFolder(kMainProgramExe, folder);
+    const DWORD running = FindProcessIdInFolder(ProgramContract::kMainProgram, folder);
     if (running == kNoProcessId) return;
     RecordImagePath(running);
     // Lets the installer end a main program started by another user account.

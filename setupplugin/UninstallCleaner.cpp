@@ -5,21 +5,20 @@
 #include "FolderPath.h"
 #include "InstallFolder.h"
 #include "PlainFile.h"
+#include "ProgramContract.h"
 
 namespace {
 
-// Made by the programs beside themselves: settings, the updater's download
-// list, finisher record and pending install.
-const wchar_t* const kProgramMadeFiles[] = { L"cfg.db", L"updatefile.list", L"uprelay.ini", L"newupdate.ini",
-                                             L"updstate.ini" };
+using namespace ProgramContract;
+
+// A manifest an earlier updater kept beside the programs, where today's keeps
+// it in its cache folder.
+const wchar_t* const kEarlierProgramMadeFiles[] = { kManifestFile };
 // The installer's own work folders, where an interrupted install leaves files
 // of its list.
-const wchar_t* const kWorkFolders[] = { L"~lumora.new", L"~lumora.old" };
+const wchar_t* const kWorkFolders[] = { kNewFilesFolder, kOldFilesFolder };
 // Folders the programs make; they go once nothing is left in them.
-const wchar_t* const kProgramFolders[] = { L"skin", L"html", L"cache", L"Log", L"plugins" };
-const wchar_t kEngineStore[] = L"lumora_cookies_and_storge";
-const wchar_t kResumeSuffix[] = L".Cfg";
-const wchar_t kPartSuffix[] = L"_tmp";
+const wchar_t* const kProgramFolders[] = { L"skin", L"html", kCacheFolder, kLogFolder, L"plugins" };
 const size_t kMaxListBytes = 1 << 20;
 
 bool IsLink(DWORD attributes)
@@ -179,19 +178,18 @@ void CUninstallCleaner::RemoveOwnFile(const std::wstring& relative)
 
 void CUninstallCleaner::RemoveProgramMadeFiles()
 {
-    for (const wchar_t* pstrName : kProgramMadeFiles) RemoveOwnFile(pstrName);
+    for (const std::wstring& name : StateFiles()) RemoveOwnFile(name);
+    for (const wchar_t* pstrName : kEarlierProgramMadeFiles) RemoveOwnFile(pstrName);
     RemoveCrashDumps();
     RemoveDownloads();
     RemoveEngineStore();
 }
 
-// The updater's record of failed updates lies beside its crash reports.
 void CUninstallCleaner::RemoveCrashDumps()
 {
-    for (const std::wstring& name : FilesIn(L"Log", L"*.dmp")) {
-        if (IsCrashDumpName(name)) RemoveOwnFile(L"Log\\" + name);
+    for (const std::wstring& name : FilesIn(kLogFolder, L"*.dmp")) {
+        if (IsCrashDumpName(name)) RemoveOwnFile(std::wstring(kLogFolder) + L"\\" + name);
     }
-    RemoveOwnFile(L"Log\\update.log");
 }
 
 // The updater keeps a resume record "<name>.Cfg" beside each download it makes,
@@ -199,21 +197,22 @@ void CUninstallCleaner::RemoveCrashDumps()
 // the record and that part.
 void CUninstallCleaner::RemoveDownloads()
 {
-    for (const std::wstring& record : FilesIn(L"cache", L"*.Cfg")) {
-        if (!EndsWithNoCase(record, kResumeSuffix)) continue;
-        std::wstring download = record.substr(0, record.size() - wcslen(kResumeSuffix));
+    const std::wstring cache = std::wstring(kCacheFolder) + L"\\";
+    for (const std::wstring& record : FilesIn(kCacheFolder, (L"*" + std::wstring(kResumeRecordSuffix)).c_str())) {
+        if (!EndsWithNoCase(record, kResumeRecordSuffix)) continue;
+        std::wstring download = record.substr(0, record.size() - wcslen(kResumeRecordSuffix));
         if (!download.empty()) {
-            RemoveOwnFile(L"cache\\" + download);
-            RemoveOwnFile(L"cache\\" + download + kPartSuffix);
+            RemoveOwnFile(cache + download);
+            RemoveOwnFile(cache + download + kPartialSuffix);
         }
-        RemoveOwnFile(L"cache\\" + record);
+        RemoveOwnFile(cache + record);
     }
 }
 
 // The browser engine's profile: everything in it is the engine's.
 void CUninstallCleaner::RemoveEngineStore()
 {
-    RemoveTree(m_folder + L"\\" + kEngineStore);
+    RemoveTree(m_folder + L"\\" + kEngineProfileFolder);
 }
 
 void CUninstallCleaner::RemoveTree(const std::wstring& path)

@@ -9,6 +9,7 @@
 #include "AppPaths.h"
 #include "CefClientApp.h"
 #include "LumoraWnd.h"
+#include "ProgramContract.h"
 #include "ProgramGlobals.h"
 #include "SettingsStore.h"
 #include "WindowManagerUI.h"
@@ -18,8 +19,6 @@
 namespace {
 
 const wchar_t kMainInstanceMutex[] = L"lumora";
-const wchar_t kMainWindowProperty[] = L"lumora";
-const wchar_t kCacheFolder[] = L"lumora_cookies_and_storge";
 const wchar_t kFlashPlugin[] = L"plugins\\NPSWF32_12_0_0_77.dll";
 const int kMainWidth = 1132;
 const int kMainHeight = 750;
@@ -41,7 +40,7 @@ void RegisterFlashPlugin()
 bool InitializeEngine(const CefMainArgs& args, CefRefPtr<CefApp> app)
 {
     CefSettings settings;
-    CefString(&settings.cache_path) = GetAppDirectory() + kCacheFolder;
+    CefString(&settings.cache_path) = GetAppDirectory() + ProgramContract::kEngineProfileFolder;
     settings.persist_session_cookies = 1;
     bool ok = CefInitialize(args, settings, app);
     cef_string_clear(&settings.cache_path);
@@ -51,7 +50,7 @@ bool InitializeEngine(const CefMainArgs& args, CefRefPtr<CefApp> app)
 HWND FindRunningMainWindow()
 {
     for (HWND wnd = GetWindow(GetDesktopWindow(), GW_CHILD); IsWindow(wnd); wnd = GetWindow(wnd, GW_HWNDNEXT)) {
-        if (GetPropW(wnd, kMainWindowProperty)) return wnd;
+        if (GetPropW(wnd, ProgramContract::kMainWindowProperty)) return wnd;
     }
     return nullptr;
 }
@@ -81,7 +80,7 @@ bool AnotherInstanceRuns()
 
 void LoadSettings()
 {
-    GlobalSettings = new SettingsStore(SiblingPath(ModulePath, L"cfg.db"));
+    GlobalSettings = new SettingsStore(SiblingPath(ModulePath, ProgramContract::kSettingsFile));
     GlobalSettings->Load();
     GlobalSettings->skincolor = 1; // every start shows the first scheme
 }

@@ -15,6 +15,7 @@
 #include "OptionUI.h"
 #include "PageCommands.h"
 #include "PortalAddresses.h"
+#include "ProgramContract.h"
 #include "ProgramGlobals.h"
 #include "SettingDialog.h"
 #include "SettingsStore.h"
@@ -31,10 +32,8 @@ static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAW) == 956, "the tray re
 
 namespace {
 
-const wchar_t kMainWindowProperty[] = L"lumora";
 const wchar_t kSkinFile[] = L"skin\\skin.sk";
 const wchar_t kMainMarkup[] = L"main.xml";
-const wchar_t kUpdaterFile[] = L"lumoraupd.exe";
 const wchar_t kErrorPage[] = L"html/err.html";
 const wchar_t kFeedbackAddress[] = L"https://www.lumora.tv/feedback";
 const DWORD kBrowserStyle = 0x56010000; // child, visible, clip children and siblings, tab stop
@@ -253,7 +252,7 @@ void CLumoraWnd::OnDestroy()
     if (m_hotKeyRegistered) UnregisterHotKey(m_hWnd, kBossHotKeyId);
     m_hotKeyRegistered = false;
     DeleteTrayIcon();
-    RemovePropW(m_hWnd, kMainWindowProperty);
+    RemovePropW(m_hWnd, ProgramContract::kMainWindowProperty);
     if (m_inApplicationWindowList) ApplicationWindowList.Remove(ApplicationWindowList.Find(&m_manager));
     m_inApplicationWindowList = false;
 }
@@ -282,7 +281,7 @@ void CLumoraWnd::OnClose(LPARAM lParam)
         ShowWindow(m_hWnd, SW_HIDE); // closed to the notification area
         return;
     }
-    RemovePropW(m_hWnd, kMainWindowProperty);
+    RemovePropW(m_hWnd, ProgramContract::kMainWindowProperty);
     DeleteTrayIconOnQuit();
     PostQuitMessage(0);
 }
@@ -345,7 +344,7 @@ bool CLumoraWnd::OnCommand(WPARAM wParam, LRESULT& result)
 LRESULT CLumoraWnd::OnSysCommand(WPARAM wParam, LPARAM lParam)
 {
     if ((wParam & 0xFFF0) == SC_CLOSE) {
-        if (lParam == kQuitRequest && GlobalSettings) GlobalSettings->quit = true; // this run only
+        if (lParam == ProgramContract::kQuitRequestFlag && GlobalSettings) GlobalSettings->quit = true; // this run only
         PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
         return 0;
     }
@@ -436,7 +435,7 @@ bool CLumoraWnd::InitWindow()
     if (!FindControls()) return false;
     m_frameInset = m_controls.main->GetInset();
     m_frameBorder = m_controls.tabView->GetBorderSize();
-    SetPropW(m_hWnd, kMainWindowProperty, reinterpret_cast<HANDLE>(1));
+    SetPropW(m_hWnd, ProgramContract::kMainWindowProperty, reinterpret_cast<HANDLE>(1));
     m_controls.version->SetText(VersionLabelText().c_str());
     m_portalOrigins = PortalAddresses::Origins(ProgramFile(L"lumora.exe"));
     CreateViews();
@@ -573,7 +572,7 @@ void CLumoraWnd::DeleteTrayIcon()
 
 void CLumoraWnd::StartUpdater(LPCWSTR arguments) const
 {
-    std::wstring updater = ProgramFile(kUpdaterFile);
+    std::wstring updater = ProgramFile(ProgramContract::kUpdater);
     ShellExecuteW(nullptr, L"open", updater.c_str(), arguments, nullptr, SW_SHOWNORMAL);
 }
 

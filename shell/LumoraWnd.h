@@ -55,8 +55,6 @@ public:
     static const UINT kColorSchemeMessage = CColorScheme::kMessage;
     static const UINT kSelectPageMessage = WM_APP + 3; // lParam = page number from 1
     static const UINT kReservedMessage = WM_APP + 4;
-    // lParam of SC_CLOSE from the updater and the installer: quit, do not hide.
-    static const LPARAM kQuitRequest = 0x800;
     static const int kBossHotKeyId = 1;
     static const int kPowerOffTimer = 1;
 

@@ -1,4 +1,5 @@
 #include "MainProgramHandOver.h"
+#include "ProgramContract.h"
 
 #include "ProcessRoutines.h"
 
@@ -22,6 +23,6 @@ void MainProgramHandOver::Wait(const std::wstring& installFolder, HWND wizard, H
     EnsureMainProgramRunning(installFolder);
     // A program that could not be started, or ended, makes no window.
     WaitMainProgramWindow(installFolder, kShowLimitMs, [&]() {
-        return keepWaiting() && FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId;
+        return keepWaiting() && FindProcessIdInFolder(ProgramContract::kMainProgram, installFolder) != kNoProcessId;
     });
 }

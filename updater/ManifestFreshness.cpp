@@ -1,8 +1,7 @@
 #include "ManifestFreshness.h"
+#include "ProgramContract.h"
 
 #include <cwchar>
-
-const wchar_t kUpdaterStateName[] = L"updstate.ini";
 
 namespace {
 
@@ -84,7 +83,7 @@ ULONGLONG CurrentUtcTime()
 }
 
 CAcceptedSerial::CAcceptedSerial(const std::wstring& installFolder)
-    : m_path(WithBackslash(installFolder) + kUpdaterStateName)
+    : m_path(WithBackslash(installFolder) + ProgramContract::kUpdaterStateFile)
 { }
 
 unsigned long long CAcceptedSerial::Highest() const

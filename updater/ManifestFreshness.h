@@ -17,8 +17,6 @@
 
 #include <string>
 
-extern const wchar_t kUpdaterStateName[]; // "updstate.ini"
-
 // How far ahead of the check an EXPIRES may lie: a manifest that stays good
 // for longer would stay a replayable answer for as long, so it is refused.
 const unsigned kMaxManifestLifetimeDays = 366;

@@ -1,4 +1,5 @@
 #include "ProcessRoutines.h"
+#include "ProgramContract.h"
 
 #include "AppDirectory.h"
 
@@ -20,9 +21,10 @@ const DWORD kKeptHiddenMs = 2000;
 
 void EnsureMainProgramRunning(const std::wstring& installFolder)
 {
-    if (FindProcessIdInFolder(kMainProgramExe, installFolder) != kNoProcessId) return;
+    if (FindProcessIdInFolder(ProgramContract::kMainProgram, installFolder) != kNoProcessId) return;
     const std::wstring folder = WithTrailingSlash(installFolder);
-    ShellExecuteW(nullptr, L"open", (folder + kMainProgramExe).c_str(), nullptr, folder.c_str(), SW_SHOWNORMAL);
+    ShellExecuteW(nullptr, L"open", (folder + ProgramContract::kMainProgram).c_str(), nullptr, folder.c_str(),
+                  SW_SHOWNORMAL);
 }
 
 bool WaitMainProgramWindow(const std::wstring& installFolder, DWORD limitMs, const std::function<bool()>& keepWaiting)

@@ -1,4 +1,5 @@
 #include "SelfRelocation.h"
+#include "ProgramContract.h"
 
 #include "AppDirectory.h"
 
@@ -9,8 +10,6 @@
 #include <cwchar>
 
 const wchar_t kRunConfigName[] = L"config";
-const wchar_t kUpdaterExeName[] = L"lumoraupd.exe";
-const wchar_t kFinisherExeName[] = L"Uprelay.exe";
 
 namespace {
 
@@ -98,14 +97,14 @@ std::wstring BuildFinisherParameters(const std::wstring& runFolder)
 {
     std::wstring folder = runFolder;
     while (!folder.empty() && folder.back() == L'\\') folder.pop_back();
-    return std::wstring(kUpdaterExeName) + L" \"" + folder + L"\"";
+    return std::wstring(ProgramContract::kUpdater) + L" \"" + folder + L"\"";
 }
 
 bool StartFinisher(const std::wstring& programFolder, const std::wstring& runFolder)
 {
     // The finisher runs with the user's own rights: a plain CreateProcessW,
     // named by its full path so that no other "Uprelay.exe" is picked up.
-    std::wstring finisher = WithTrailingSlash(programFolder) + kFinisherExeName;
+    std::wstring finisher = WithTrailingSlash(programFolder) + ProgramContract::kFinisher;
     std::wstring commandLine = L"\"" + finisher + L"\" " + BuildFinisherParameters(runFolder);
     STARTUPINFOW startup = {};
     startup.cb = sizeof(startup);

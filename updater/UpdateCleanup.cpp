@@ -1,4 +1,5 @@
 #include "UpdateCleanup.h"
+#include "ProgramContract.h"
 
 #include "AnsiText.h"
 #include "DownloadManager.h"
@@ -66,7 +67,7 @@ void WaitHandlingSentMessages(HANDLE object, DWORD limitMs)
 bool SetupStillRecorded(const std::wstring& setupFile)
 {
     wchar_t record[MAX_PATH] = {};
-    DWORD length = GetFullPathNameW(kPendingInstallName, MAX_PATH, record, nullptr);
+    DWORD length = GetFullPathNameW(ProgramContract::kPendingInstallFile, MAX_PATH, record, nullptr);
     if (length == 0 || length >= MAX_PATH) return true; // unknown: the setup stays rather than a record losing it
     std::wstring entry = CPendingInstall(record).ReadSetup();
     std::wstring recorded = entry.substr(0, entry.find(L'|'));

@@ -1,4 +1,5 @@
 #include "UpdateDlg.h"
+#include "ProgramContract.h"
 
 #include "AnsiText.h"
 #include "AppDirectory.h"
@@ -81,14 +82,12 @@ unsigned __stdcall StopAbandonedRequest(void* held)
 
 const wchar_t kCacheFolderName[] = L"cache\\";
 
-const wchar_t kManifestFileName[] = L"newupdate.ini";
-
 // The saved manifest under the updater's own name in "cache"; a redirect may
 // have named the transfer after another file.
 std::wstring KeepManifestUnderFixedName(const std::wstring& cache, const std::wstring& savedName)
 {
-    std::wstring fixed = cache + kManifestFileName;
-    if (savedName.empty() || _wcsicmp(savedName.c_str(), kManifestFileName) == 0) return fixed;
+    std::wstring fixed = cache + ProgramContract::kManifestFile;
+    if (savedName.empty() || _wcsicmp(savedName.c_str(), ProgramContract::kManifestFile) == 0) return fixed;
     MoveFileExW((cache + savedName).c_str(), fixed.c_str(), MOVEFILE_REPLACE_EXISTING);
     return fixed;
 }

@@ -1,5 +1,6 @@
 // What the user's clicks and keys on the wizard do: each key does what the
 // button the page shows does.
+#include "ProgramContract.h"
 #include "UpdateDlg.h"
 
 #include "ProcessRoutines.h"
@@ -77,7 +78,7 @@ void CUpdateDlg::Notify(TNotifyRecUI& msg)
         OnCloseClicked(true);
     } else if (sender == m_successBtn) {
         MarkUpdaterRunFinishing();
-        ShellExecuteW(nullptr, L"open", kMainProgramExe, nullptr, nullptr, SW_SHOWNORMAL);
+        ShellExecuteW(nullptr, L"open", ProgramContract::kMainProgram, nullptr, nullptr, SW_SHOWNORMAL);
         CleanupUpdateFiles();
         CloseWizard();
     } else if (sender == m_newestBtn) {

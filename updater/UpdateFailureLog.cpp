@@ -1,4 +1,5 @@
 #include "UpdateFailureLog.h"
+#include "ProgramContract.h"
 
 #include "OwnCacheFiles.h"
 
@@ -76,9 +77,6 @@ std::string Cut(const std::string& text, size_t bytes)
 
 } // namespace
 
-const wchar_t CUpdateFailureLog::kFolderName[] = L"Log";
-const wchar_t CUpdateFailureLog::kFileName[] = L"update.log";
-
 void CUpdateFailureLog::SetProgramFolder(const std::wstring& folder)
 {
     std::lock_guard<std::mutex> hold(g_lock);
@@ -90,7 +88,7 @@ std::wstring CUpdateFailureLog::FilePath()
 {
     std::lock_guard<std::mutex> hold(g_lock);
     if (g_programFolder.empty()) return std::wstring();
-    return g_programFolder + kFolderName + L"\\" + kFileName;
+    return g_programFolder + ProgramContract::kLogFolder + L"\\" + ProgramContract::kFailureLogFile;
 }
 
 void CUpdateFailureLog::Record(const std::string& address, const std::wstring& cause)

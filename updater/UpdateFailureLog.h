@@ -16,8 +16,6 @@
 class CUpdateFailureLog
 {
 public:
-    static const wchar_t kFolderName[]; // "Log"
-    static const wchar_t kFileName[];   // "update.log"
     static const size_t kMaxBytes = 64 * 1024;
 
     // The program folder whose Log folder receives the records; nothing is

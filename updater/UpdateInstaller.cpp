@@ -1,4 +1,5 @@
 #include "UpdateInstaller.h"
+#include "ProgramContract.h"
 
 #include "AnsiText.h"
 #include "AppDirectory.h"
@@ -29,8 +30,6 @@
 
 #include <vector>
 
-const wchar_t kPendingInstallName[] = L"uprelay.ini";
-
 namespace {
 
 void Write(const std::wstring& file, const wchar_t* section, const std::wstring& key, const std::wstring& value)
@@ -50,7 +49,7 @@ void Open(const std::wstring& file, const std::wstring& arguments)
 void StartMainProgramLast(const std::wstring& installFolder)
 {
     MarkUpdaterRunFinishing();
-    Open(installFolder + kMainProgramExe, std::wstring());
+    Open(installFolder + ProgramContract::kMainProgram, std::wstring());
 }
 
 // Starts a program as Open does and hands back its process, or null.
@@ -110,7 +109,7 @@ std::wstring ManifestSetupFile(const CManifestEntries& entries)
 // the record's manifest does not verify.
 std::wstring RecordedSetupPath(const std::wstring& folder)
 {
-    CPendingInstall pending(folder + kPendingInstallName);
+    CPendingInstall pending(folder + ProgramContract::kPendingInstallFile);
     std::string bytes;
     CManifestEntries entries;
     if (!ReadRecordedManifest(pending, folder, bytes, entries)) return std::wstring();
@@ -154,8 +153,8 @@ bool IsFileDirectlyIn(const std::wstring& path, const std::wstring& folder)
 
 CUpdateInstaller::CUpdateInstaller(IUpdateInstallHost& dialog)
     : m_dialog(dialog), m_installFolder(WithTrailingSlash(dialog.GetInstallFolder())),
-      m_pendingPath(m_installFolder + kPendingInstallName), m_forced(dialog.GetUpdateMode() == UpdateModeForced),
-      m_fromDownload(dialog.IsInstallFromDownload())
+      m_pendingPath(m_installFolder + ProgramContract::kPendingInstallFile),
+      m_forced(dialog.GetUpdateMode() == UpdateModeForced), m_fromDownload(dialog.IsInstallFromDownload())
 { }
 
 std::wstring CUpdateInstaller::CacheFolder() const
@@ -593,7 +592,7 @@ void CUpdateInstaller::InstallUpdate()
 
 void SetupReportedFinished(const std::wstring& installFolder)
 {
-    CPendingInstall pending(WithTrailingSlash(installFolder) + kPendingInstallName);
+    CPendingInstall pending(WithTrailingSlash(installFolder) + ProgramContract::kPendingInstallFile);
     if (!pending.Exists()) return;
     pending.MarkSetupStarted();
     pending.DeleteWhenDone();
@@ -603,7 +602,7 @@ void SetupEndedUnfinished(const std::wstring& installFolder, const std::wstring&
 {
     LogUpdateFailure(L"the setup \"" + setupFile + L"\" ended before it reported its finish");
     const std::wstring folder = WithTrailingSlash(installFolder);
-    CPendingInstall pending(folder + kPendingInstallName);
+    CPendingInstall pending(folder + ProgramContract::kPendingInstallFile);
     if (pending.Exists()) {
         pending.MarkSetupStarted();
         pending.DeleteWhenDone();
@@ -616,7 +615,7 @@ void SetupEndedUnfinished(const std::wstring& installFolder, const std::wstring&
 void SettleEndedSetup(const std::wstring& installFolder)
 {
     const std::wstring folder = WithTrailingSlash(installFolder);
-    CPendingInstall pending(folder + kPendingInstallName);
+    CPendingInstall pending(folder + ProgramContract::kPendingInstallFile);
     if (!pending.SetupWasStarted()) return;
     std::wstring setupFile, arguments;
     SplitSetupEntry(pending.ReadSetup(), L'|', setupFile, arguments);
@@ -636,5 +635,5 @@ void SettleEndedSetup(const std::wstring& installFolder)
 
 bool HasPendingInstall(const std::wstring& installFolder)
 {
-    return CPendingInstall(WithTrailingSlash(installFolder) + kPendingInstallName).HasWork();
+    return CPendingInstall(WithTrailingSlash(installFolder) + ProgramContract::kPendingInstallFile).HasWork();
 }

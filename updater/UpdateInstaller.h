@@ -18,8 +18,6 @@
 class CPlainFolderChain;
 class IUpdateInstallHost;
 
-extern const wchar_t kPendingInstallName[]; // "uprelay.ini"
-
 // Program file name -> its arguments, from the manifest's "RUN"/"FILE%d".
 typedef std::map<std::wstring, std::wstring> ProgramList;
 ProgramList ReadProgramList(const CManifestEntries& manifest);

@@ -1,4 +1,5 @@
 #include "FuzzUpdaterTargets.h"
+#include "ProgramContract.h"
 
 #include <wininet.h>
 
@@ -157,7 +158,7 @@ void RunManifest(const BYTE* data, size_t size)
     host.installFolder = Wide(g_folder + "install\\");
     // Every input meets the same state: no serial an earlier input left
     // refuses it, and a saved input replays as it ran.
-    DeleteFileW((host.installFolder + kUpdaterStateName).c_str());
+    DeleteFileW((host.installFolder + ProgramContract::kUpdaterStateFile).c_str());
     host.manifestPath = Wide(manifest);
     ParseUpdateManifest(&host);
 }

@@ -21,6 +21,7 @@
 #include "FolderRules.h"
 #include "InstallFolder.h"
 #include "InstallationList.h"
+#include "ProgramContract.h"
 #include "RemoveTree.h"
 #include "RoomCheck.h"
 #include "StagedCopy.h"
@@ -376,6 +377,32 @@ TEST_F(OwnFilesTest, UninstallRemovesOnlyWhatIsOurs)
     CUninstallCleaner again(folder);
     again.Run();
     EXPECT_FALSE(again.FolderKept());
+    EXPECT_FALSE(Exists(folder));
+}
+
+// Every file the programs make at its place, with a crash dump, a download cut
+// short, the engine's profile and an interrupted install's work folder beside
+// them: an installation of nothing else goes whole.
+TEST_F(OwnFilesTest, EveryFileTheProgramsMakeGoesWithTheInstallation)
+{
+    const std::wstring folder = TempBase() + L"\\Lumora";
+    const std::vector<std::wstring> listed = { L"lumora.exe", L"uninst.exe", L"installed.list" };
+    std::vector<std::wstring> made = ProgramContract::StateFiles();
+    ASSERT_FALSE(made.empty());
+    for (const wchar_t* extra :
+         { L"Log\\2026-12-13 010203.dmp", L"cache\\LumoraSetup.exe.Cfg", L"cache\\LumoraSetup.exe_tmp",
+           L"lumora_cookies_and_storge\\Cookies", L"~lumora.new\\lumora.exe" })
+        made.push_back(extra);
+    for (const std::wstring& file : listed) Put(folder + L"\\" + file, "ours");
+    for (const std::wstring& file : made) Put(folder + L"\\" + file, "made by a program");
+    PutList(folder, listed);
+
+    CUninstallCleaner cleaner(folder);
+    cleaner.Run();
+    for (const std::wstring& file : made)
+        EXPECT_FALSE(Exists(folder + L"\\" + file)) << testing::PrintToString(file) << " stayed";
+    EXPECT_EQ(cleaner.StuckFile(), L"");
+    EXPECT_FALSE(cleaner.FolderKept());
     EXPECT_FALSE(Exists(folder));
 }
 

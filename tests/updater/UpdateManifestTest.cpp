@@ -1,5 +1,6 @@
 // The manifest check per mode, against a stand-in for the wizard dialog, and
 // the version routines it is built on.
+#include "ProgramContract.h"
 #include "UpdateManifest.h"
 #include "AnsiText.h"
 #include "FileNameRuleCases.h"
@@ -788,12 +789,12 @@ TEST_F(UpdateManifestTest, EndedSetupStaysWhileTheRecordNamesIt)
 {
     const std::wstring setup = m_dialog.installFolder + L"setup.exe";
     WriteWholeFile(m_folder + "setup.exe", "MZ");
-    CPendingInstall(m_dialog.installFolder + kPendingInstallName).RecordSetup(setup + L"|/payload=x");
+    CPendingInstall(m_dialog.installFolder + ProgramContract::kPendingInstallFile).RecordSetup(setup + L"|/payload=x");
 
     WaitSetupAndDelete(L"setup.exe", 0);
     EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(setup.c_str())) << "recorded: kept";
 
-    CPendingInstall(m_dialog.installFolder + kPendingInstallName).Delete();
+    CPendingInstall(m_dialog.installFolder + ProgramContract::kPendingInstallFile).Delete();
     WaitSetupAndDelete(L"setup.exe", 0);
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesW(setup.c_str())) << "no longer recorded: deleted";
 }
