@@ -26,10 +26,10 @@ const WPARAM kQuitRequestCommand = SC_CLOSE;
 const LPARAM kQuitRequestFlag = 0x800;
 
 // Made by the programs directly in the program folder.
-extern const wchar_t kSettingsFile[];       // "cfg.db": lumora.exe's settings
-extern const wchar_t kDownloadListFile[];   // "updatefile.list": the updater's downloads
-extern const wchar_t kPendingInstallFile[]; // "uprelay.ini": an install postponed or interrupted
-extern const wchar_t kUpdaterStateFile[];   // "updstate.ini": the highest manifest serial accepted
+extern const wchar_t kSettingsFile[];        // "cfg.db": lumora.exe's settings
+extern const wchar_t kDownloadListFile[];    // "updatefile.list": the updater's downloads
+extern const wchar_t kPendingInstallFile[];  // "uprelay.ini": an install postponed or interrupted
+extern const wchar_t kUpdaterStateFile[];    // "updstate.ini": the highest manifest serial accepted
 extern const wchar_t kEngineProfileFolder[]; // "lumora_cookies_and_storge": the browser engine's profile
 
 // The updater's downloads, in the cache folder of the program folder: each
