@@ -10,14 +10,20 @@
 //   pause  <url> <folder> <percent>  stop at <percent>, continue in-process
 //   stop   <url> <folder> <percent>  stop at <percent>, save the download list
 //   resume <folder>                  load the download list, finish its task
+//   hash   <file>                    the platform's SHA-256 alone over the
+//                                    file, read into memory first: the pace
+//                                    a pinned download cannot pass
 // <folder> is the Windows folder the file is written to; it is also the
 // current directory, where the download list lives.
 #include "MessageRecorder.h"
 #include "DownloadManager.h"
 #include "FileDigest.h"
+#include "DownloadParam.h"
+#include "Sha256Hash.h"
 
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -195,6 +201,33 @@ bool RunResume(BenchSession& session)
     return session.WaitForCompletion(session.StartTransfer());
 }
 
+// Hashed in updates of the size the engine reads at a time on a fast link.
+bool RunHash(const char* path)
+{
+    HANDLE file = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return Fail("the file to hash cannot be opened");
+    LARGE_INTEGER size = {};
+    GetFileSizeEx(file, &size);
+    std::vector<char> bytes(static_cast<size_t>(size.QuadPart));
+    DWORD got = 0;
+    const bool read =
+        ReadFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &got, nullptr) && got == bytes.size();
+    CloseHandle(file);
+    if (!read) return Fail("the file to hash cannot be read");
+    const size_t step = DownloadParam::kMaxReadSize;
+    const double started = Now();
+    Sha256Hash sha;
+    for (size_t at = 0; at < bytes.size(); at += step) {
+        if (!sha.Add(bytes.data() + at, static_cast<ULONG>(std::min(step, bytes.size() - at))))
+            return Fail("the platform could not hash");
+    }
+    const std::string raw = sha.Finish();
+    const double seconds = Now() - started;
+    if (raw.empty()) return Fail("the platform could not hash");
+    printf("total_seconds=%.4f\nbytes=%lu\nsha256=%s\n", seconds, got, ToHex(raw).c_str());
+    return true;
+}
+
 // The size and SHA-256 after "full <url> <folder>"; null without them.
 const FileDigest* PinnedDigest(int argc, char** argv, FileDigest& digest)
 {
@@ -209,7 +242,8 @@ int Usage()
     fprintf(stderr,
             "usage: download_bench full <url> <folder> [<size> <sha256>]\n"
             "       download_bench pause|stop <url> <folder> [percent]\n"
-            "       download_bench resume <folder>\n");
+            "       download_bench resume <folder>\n"
+            "       download_bench hash <file>\n");
     return 2;
 }
 
@@ -220,7 +254,9 @@ int main(int argc, char** argv)
     if (argc < 3) return Usage();
     const std::string mode = argv[1];
     bool ok = false;
-    if (mode == "resume") {
+    if (mode == "hash") {
+        ok = RunHash(argv[2]);
+    } else if (mode == "resume") {
         BenchSession session(argv[2]);
         ok = RunResume(session);
     } else if (argc >= 4 && (mode == "full" || mode == "pause" || mode == "stop")) {

@@ -85,10 +85,13 @@ def report_throughput(runs, size, curl_name, wine_name):
     print("  loop:   wininet_loop.exe under the same Wine: one InternetOpenUrl, 64 KiB"
           " InternetReadFile, WriteFile; from InternetOpen to the last write")
     print("  curl:   %s, native; its time_total" % curl_name)
+    if any(r.kind == "sha256" for r in runs):
+        print("  sha256: download_bench.exe hash: the platform's SHA-256 (CNG) over the file"
+              " read into memory, 256 KiB per update; no transfer")
     print("  %-3s %-6s %9s %9s %14s   %s" % ("run", "tool", "seconds", "MiB/s", "server sent",
                                            "detail"))
     for run in runs:
-        if run.kind not in ("engine", "loop", "curl", "other"):
+        if run.kind not in ("engine", "loop", "curl", "other", "sha256"):
             continue
         seconds = run.number("total_seconds")
         detail = ""
@@ -118,6 +121,12 @@ def report_throughput(runs, size, curl_name, wine_name):
         other_rate = rate(size, statistics.median(r.number("total_seconds") for r in other))
         print("  other build's engine: median %.1f MiB/s; ratio other/WinINet loop: %.4f;"
               " ratio engine/other: %.4f" % (other_rate, other_rate / loop_rate, engine_rate / other_rate))
+    hashed = [r for r in runs if r.kind == "sha256"]
+    if hashed:
+        hash_rate = rate(size, statistics.median(r.number("total_seconds") for r in hashed))
+        print("  the platform's SHA-256 alone, in memory: median %.1f MiB/s; ratio to the WinINet loop:"
+              " %.4f; pinned engine's transfer / it: %.4f"
+              % (hash_rate, hash_rate / loop_rate, transfer_rate / hash_rate))
     print("  server sent per download: engine %.3f x file size, curl %.3f x file size"
           % (engine_sent / size, curl_sent / size))
 

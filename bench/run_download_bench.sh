@@ -19,7 +19,9 @@
 #        BENCH_OTHER_BUILD (a build dir whose engine joins the rotation as
 #        "other", for a comparison under the same load)
 #        BENCH_DIGEST (1: the engine's downloads are pinned to the file's size
-#        and SHA-256, as the updater's are; 0, the default: not pinned)
+#        and SHA-256, as the updater's are, and the platform's SHA-256 alone
+#        over the same file in memory joins the rotation as "sha256", the
+#        pace no pinned download can pass; 0, the default: not pinned)
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -53,6 +55,14 @@ engine_fetch() { # $1 = run number, $2 = kind (engine, other)
 }
 
 other_fetch() { engine_exe="$other_exe" engine_fetch "$1" other; }
+
+sha256_only() { # $1 = run number
+  local out="$work/sha256-$1.out" first
+  first="$(finished_requests)"
+  engine "$out" hash "$(windows_path "$work/root/bench.bin")"
+  [ "$(value sha256 "$out")" = "$expected_sha" ] || die "the platform's SHA-256 run $1 gave another digest"
+  note_run "$1" sha256 "$first" "$(finished_requests)" "$out"
+}
 
 loop_fetch() { # $1 = run number
   local file="$work/loop$1.bin" out="$work/loop$1.out" first
@@ -113,6 +123,7 @@ round_order() {
 
 clients=(engine_fetch loop_fetch curl_fetch)
 [ -n "$other_exe" ] && clients+=(other_fetch)
+[ "${BENCH_DIGEST:-0}" = 1 ] && clients+=(sha256_only)
 for i in $(seq "$repeat"); do
   for k in $(round_order ${#clients[@]} "$i"); do "${clients[k]}" "$i"; done
 done

@@ -367,38 +367,79 @@ TEST_F(HttpDownloadTest, StopLeavesOneResumeRecordAndTheRestartContinuesThere)
 // Bytes an earlier run left may have changed since their record was written
 // (a power cut loses data the disk had not yet been given): a resumed file
 // whose digest does not match is fetched once more from byte 0, not failed.
+// That fetch is the last: when its bytes do not match either, the server
+// sends other bytes than the signed ones, and the download fails. Files that
+// another program holds open (a scanner) cannot be removed for the new
+// start, and still the second fetch is from byte 0 and the last.
 TEST_F(HttpDownloadTest, ResumedBytesThatNoLongerMatchAreFetchedOnceMoreFromZero)
 {
     const DWORD size = 1 << 20;
     const std::string content = RandomBytes(size, 6);
     TestServer::Serve("lost.bin", content);
-    const FileDigest digest = DigestOfBytes(content);
-    auto first = MakeDownload(TestServer::Url("/files/lost.bin?rate=1000000"), "lost.bin");
-    first->hasDigest = true;
-    first->expectedDigest = digest;
-    StopMidway(*first, 20);
-    ResumeStamp stamp;
-    const ResumeRecord record = ReadOnlyRecord(m_folder + "lost.bin.Cfg", stamp);
-    ASSERT_GT(record.received, 0u);
-    std::string partial = ReadWholeFile(m_folder + "lost.bin_Tmp");
-    partial[0] = static_cast<char>(~partial[0]);
-    WriteWholeFile(m_folder + "lost.bin_Tmp", partial);
+    const FileDigest right = DigestOfBytes(content);
+    FileDigest other = right;
+    other.sha256 = DigestOfBytes(RandomBytes(size, 7)).sha256;
+    struct Case
+    {
+        const char* what;
+        FileDigest digest;
+        bool held;      // the partial file and its record are held open without delete sharing
+        bool completes; // a held file cannot take its final name
+    } cases[] = {
+        { "the server sends the signed bytes", right, false, true },
+        { "the server sends other bytes", other, false, false },
+        { "the files are held open by another program", right, true, false },
+    };
+    const std::string partialPath = m_folder + "lost.bin_Tmp", cfgPath = m_folder + "lost.bin.Cfg";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t asked = TestServer::RequestsFor("/files/lost.bin").size();
+        auto first = MakeDownload(TestServer::Url("/files/lost.bin?rate=1000000"), "lost.bin");
+        first->hasDigest = true;
+        first->expectedDigest = c.digest;
+        StopMidway(*first, 20);
+        ResumeStamp stamp;
+        const ResumeRecord record = ReadOnlyRecord(cfgPath, stamp);
+        ASSERT_GT(record.received, 0u);
+        std::string partial = ReadWholeFile(partialPath);
+        partial[0] = static_cast<char>(~partial[0]);
+        WriteWholeFile(partialPath, partial);
+        std::vector<HANDLE> holds;
+        for (const std::string& path : { partialPath, cfgPath }) {
+            if (!c.held) break;
+            holds.push_back(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                        OPEN_EXISTING, 0, nullptr));
+            ASSERT_NE(INVALID_HANDLE_VALUE, holds.back());
+        }
 
-    auto second = MakeDownload(TestServer::Url("/files/lost.bin"), "lost.bin");
-    second->hasDigest = true;
-    second->expectedDigest = digest;
-    ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
+        auto second = MakeDownload(TestServer::Url("/files/lost.bin"), "lost.bin");
+        second->hasDigest = true;
+        second->expectedDigest = c.digest;
+        const UINT ended = RunToEndWithin(*second, 60000).message;
+        second->Stop();
+        for (HANDLE hold : holds) CloseHandle(hold);
+        EXPECT_EQ(c.completes ? WM_DOWNLOAD_COMPLETED : WM_DOWNLOAD_FAILED, ended);
 
-    EXPECT_TRUE(content == ReadWholeFile(m_folder + "lost.bin"));
-    std::vector<std::string> ranges;
-    for (const TestServer::Request& request : TestServer::RequestsFor("/files/lost.bin")) {
-        if (request.path == "/files/lost.bin") ranges.push_back(request.range);
+        EXPECT_EQ(c.completes, PathExists(m_folder + "lost.bin"));
+        if (c.completes) {
+            EXPECT_TRUE(content == ReadWholeFile(m_folder + "lost.bin"));
+        }
+        if (!c.held) {
+            EXPECT_FALSE(PathExists(partialPath));
+            EXPECT_FALSE(PathExists(cfgPath));
+        }
+        std::vector<std::string> ranges;
+        const std::vector<TestServer::Request> requests = TestServer::RequestsFor("/files/lost.bin");
+        for (size_t i = asked; i < requests.size(); ++i) {
+            if (requests[i].path == "/files/lost.bin") ranges.push_back(requests[i].range);
+        }
+        const std::vector<std::string> expected = { "bytes=0-0",
+                                                    "bytes=" + std::to_string(record.received) + "-" +
+                                                        std::to_string(size - 1),
+                                                    "bytes=0-" + std::to_string(size - 1) };
+        EXPECT_EQ(expected, ranges);
+        for (const std::string& path : { m_folder + "lost.bin", partialPath, cfgPath }) DeleteFileA(path.c_str());
     }
-    const std::vector<std::string> expected = { "bytes=0-0",
-                                                "bytes=" + std::to_string(record.received) + "-" +
-                                                    std::to_string(size - 1),
-                                                "bytes=0-" + std::to_string(size - 1) };
-    EXPECT_EQ(expected, ranges);
 }
 
 // Reads that complete at once (the data is already there) must see a stop

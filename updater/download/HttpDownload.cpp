@@ -379,8 +379,9 @@ void CHttpDownload::FreeSegments()
 void CHttpDownload::RunWorker()
 {
     InterlockedExchange(&workerRunning, 1);
+    bool fromZero = false;
     for (;;) {
-        bool failed = RunTransferOnce();
+        bool failed = RunTransferOnce(fromZero);
         FileDigest found;
         if (!failed && !IsStopSignalled() && !PartialFileMatchesDigest(found)) {
             NoteFailure(0,
@@ -391,10 +392,13 @@ void CHttpDownload::RunWorker()
             // Bytes kept from an earlier run may have been lost since (a
             // power cut after their record was written): such a file is
             // fetched once more from byte 0. A file fetched whole in this run
-            // is not: the server sent wrong bytes, and would again.
+            // is not: the server sent wrong bytes, and would again. The new
+            // start does not depend on the old record being gone: one that
+            // another program holds open would be resumed again, forever.
             if (resumedRun) {
                 FreeSegments();
                 CloseWriteLock();
+                fromZero = true;
                 continue;
             }
             failed = true;
@@ -422,11 +426,11 @@ void CHttpDownload::CloseWriteLock()
     }
 }
 
-bool CHttpDownload::RunTransferOnce()
+bool CHttpDownload::RunTransferOnce(bool fromZero)
 {
     const std::string partial = folder + fileName + "_Tmp";
     std::vector<ResumeRecord> ranges;
-    resumedRun = PlanResume(partial, ranges);
+    resumedRun = !fromZero && PlanResume(partial, ranges);
     if (!resumedRun) PlanFreshStart(partial, ranges);
 
     char lockName[64];

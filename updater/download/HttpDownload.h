@@ -129,8 +129,9 @@ private:
 
     // transfer
     void RunWorker();
-    // One pass over every range; true when it failed.
-    bool RunTransferOnce();
+    // One pass over every range; true when it failed. From zero, any
+    // partial file and record of an earlier run are not resumed.
+    bool RunTransferOnce(bool fromZero);
     void CloseWriteLock();
     bool PartialFileMatchesDigest(FileDigest& found);
     // What the file may hold: the manifest's size, the manifest's bound, or
