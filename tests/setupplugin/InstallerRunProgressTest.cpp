@@ -14,9 +14,10 @@ namespace {
 
 const wchar_t kTraceVariable[] = L"LUMORA_SETUP_PROGRESS_TRACE";
 const int kBarEnd = 30000;
-// No step of the bar may pass over a quarter of it: the unpacking, the bulk
-// of the work, moves it a file at a time.
-const int kLargestStep = kBarEnd / 4;
+// No step of the bar may pass over a sixth of it: the unpacking, the bulk of
+// the work, moves it a file at a time. (The bar used to wait at about half
+// way through the whole unpacking, then leap by a quarter.)
+const int kLargestStep = kBarEnd / 6;
 
 std::vector<int> PositionsIn(const std::wstring& trace)
 {
