@@ -228,4 +228,68 @@ TEST_F(InstallerRunTest, AnAnsweredBoxLeavesTheWindowsPictureAtOnce)
     }
 }
 
+// Around the browse button, where its focus frame is drawn; the button itself
+// looks different under the pointer.
+const RECT kChangePathMarked = { 440, 66, 516, 106 };
+const RECT kChangePathButton = { 446, 72, 510, 100 };
+
+std::vector<COLORREF> AroundBrowseButton(const CSetupDriver& driver)
+{
+    const std::vector<COLORREF> all = driver.Capture(kChangePathMarked);
+    std::vector<COLORREF> ring;
+    const LONG width = kChangePathMarked.right - kChangePathMarked.left;
+    for (size_t i = 0; i < all.size(); i++) {
+        POINT pt = { kChangePathMarked.left + static_cast<LONG>(i) % width,
+                     kChangePathMarked.top + static_cast<LONG>(i) / width };
+        if (!::PtInRect(&kChangePathButton, pt)) ring.push_back(all[i]);
+    }
+    return ring;
+}
+
+// The folder browser, opened by the keyboard and by a click, closed by
+// either of its buttons: the browse button has the focus again, with its
+// frame.
+TEST_F(InstallerRunTest, TheBrowseButtonHasItsFocusMarkAgainOnceTheFolderBrowserCloses)
+{
+    ::CreateDirectoryW(kOtherFolder, nullptr);
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    driver.Click(kCustomLink.x, kCustomLink.y);
+    ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+    const std::vector<COLORREF> unmarked = AroundBrowseButton(driver);
+    // From the start button round to the browse button: the close button, then it.
+    driver.PressKey(VK_TAB);
+    driver.PressKey(VK_TAB);
+    ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return AroundBrowseButton(driver) != unmarked; }, kInstallWaitMs))
+        << "the browse button never showed the focus";
+    const std::vector<COLORREF> marked = AroundBrowseButton(driver);
+    for (bool bByClick : { false, true }) {
+        for (int button : { IDCANCEL, IDOK }) {
+            SCOPED_TRACE(std::string(bByClick ? "clicked, " : "by keyboard, ") +
+                         (button == IDOK ? "chosen" : "cancelled"));
+            if (bByClick)
+                driver.Click(kChangePath.x, kChangePath.y);
+            else
+                driver.PressKey(VK_SPACE);
+            HWND hBrowser = driver.WaitForPrompt();
+            ASSERT_NE(hBrowser, nullptr);
+            if (button == IDOK) {
+                ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return SelectInBrowser(hBrowser, L"LumoraRun"); },
+                                                    CSetupDriver::kStateWaitMs));
+                if (!bByClick) driver.Shot(L"box-5-folder-browser");
+            }
+            driver.AnswerPrompt(hBrowser, button);
+            ASSERT_TRUE(CSetupDriver::WaitUntil([&]() { return !::IsWindow(hBrowser); }, CSetupDriver::kStateWaitMs));
+            EXPECT_TRUE(CSetupDriver::WaitUntil(
+                [&]() { return driver.FocusedWindow() == driver.Window() && AroundBrowseButton(driver) == marked; },
+                CSetupDriver::kStateWaitMs))
+                << "focus on " << driver.FocusedWindow() << " (the window is " << driver.Window() << "), the button "
+                << (AroundBrowseButton(driver) == unmarked ? "without its frame" : "looks neither way");
+        }
+    }
+    driver.Shot(L"box-6-after-folder-browser");
+    ::PostMessageW(driver.Window(), WM_CLOSE, 0, 0);
+    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+}
+
 } // namespace installer_run
