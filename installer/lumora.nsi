@@ -182,17 +182,19 @@ restore:
 done:
   LumoraPlugin::RemoveWorkFolder "$INSTDIR\${STAGE}"
   RMDir /r "$PLUGINSDIR\payload"
+  ; What a failure does is passed over in one step when the install went well.
   StrCmp $Failure "" installed
-  LumoraPlugin::UpdateFailed
   Call RemoveEmptyTarget
-  Goto failed
 refused:
-  LumoraPlugin::UpdateFailed
-failed:
-  Call DescribeFailure
-  DetailPrint "$Failure"
+  Call EndFailedInstall
 installed:
 SectionEnd
+
+Function EndFailedInstall
+  LumoraPlugin::UpdateFailed
+  Call DescribeFailure
+  DetailPrint "$Failure"
+FunctionEnd
 
 ; The failure page says what became of the folder, and where an earlier file
 ; that could not be put back was kept.

@@ -20,13 +20,21 @@ bool IsDialog(HWND hWnd)
 
 int CQuestionBox::Ask(HWND hOwner, LPCWSTR pstrText, LPCWSTR pstrTitle, UINT uType)
 {
-    HHOOK hHook = ::SetWindowsHookExW(WH_CALLWNDPROC, &CQuestionBox::WatchAnswer, nullptr, ::GetCurrentThreadId());
-    HWND hOuterOwner = t_hOwner;
+    CAnswerWatch watch(hOwner);
+    return ::MessageBoxW(hOwner, pstrText, pstrTitle, uType);
+}
+
+CQuestionBox::CAnswerWatch::CAnswerWatch(HWND hOwner)
+    : m_hHook(::SetWindowsHookExW(WH_CALLWNDPROC, &CQuestionBox::WatchAnswer, nullptr, ::GetCurrentThreadId())),
+      m_hOuterOwner(t_hOwner)
+{
     t_hOwner = hOwner;
-    int answer = ::MessageBoxW(hOwner, pstrText, pstrTitle, uType);
-    t_hOwner = hOuterOwner;
-    if (hHook != nullptr) ::UnhookWindowsHookEx(hHook);
-    return answer;
+}
+
+CQuestionBox::CAnswerWatch::~CAnswerWatch()
+{
+    t_hOwner = m_hOuterOwner;
+    if (m_hHook != nullptr) ::UnhookWindowsHookEx(m_hHook);
 }
 
 LRESULT CALLBACK CQuestionBox::WatchAnswer(int nCode, WPARAM wParam, LPARAM lParam)

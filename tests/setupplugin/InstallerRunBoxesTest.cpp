@@ -157,8 +157,8 @@ private:
 
 // Each question box, answered, leaves the window's own picture where it stood
 // at once: the close question on the first page (by the close button) and
-// during the copy (by Esc), the question about an installation elsewhere, and
-// the uninstaller's close question.
+// during the copy (by Esc), the folder browser, the question about an
+// installation elsewhere, and the uninstaller's close question.
 TEST_F(InstallerRunTest, AnAnsweredBoxLeavesTheWindowsPictureAtOnce)
 {
     CWindowsHandedToAManager asAUsersWine;
@@ -171,6 +171,19 @@ TEST_F(InstallerRunTest, AnAnsweredBoxLeavesTheWindowsPictureAtOnce)
         TShownBox shown = WaitForBoxOver(driver, before);
         driver.Shot(L"box-1-close-question");
         ExpectAreaRepaintedAfterAnswer(driver, shown, IDNO);
+        ::PostMessageW(driver.Window(), WM_CLOSE, 0, 0);
+        EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
+    }
+    {
+        SCOPED_TRACE("folder browser");
+        CSetupDriver driver;
+        OpenInstallWindow(driver, Target());
+        driver.Click(kCustomLink.x, kCustomLink.y);
+        ASSERT_TRUE(WaitForButton(driver, kStartEdge));
+        const std::vector<COLORREF> before = driver.Capture(kClient);
+        driver.Click(kChangePath.x, kChangePath.y);
+        TShownBox shown = WaitForBoxOver(driver, before);
+        ExpectAreaRepaintedAfterAnswer(driver, shown, IDCANCEL);
         ::PostMessageW(driver.Window(), WM_CLOSE, 0, 0);
         EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1));
     }
