@@ -98,7 +98,8 @@ UninstPage custom un.FinishUninstallPage
 
 ; The files of an installation, relative to the program folder: folder (with
 ; its backslash, or empty) and name; LUMORA_PROGRAM_FILES applies the macro OP
-; to each, and PROGRAM_KB is the room they take. Made from the build's list.
+; to each (the section's size counts the files it unpacks). Made from the
+; build's list.
 !include "${PROGRAM_NSH}"
 ; The list goes last: it is written as the swap completes.
 !macro LUMORA_INSTALLED_FILES OP
@@ -145,8 +146,6 @@ UninstPage custom un.FinishUninstallPage
 !macroend
 
 Section "Lumora" SecMain
-  ; The files are unpacked by a function, which the section's size does not see.
-  AddSize ${PROGRAM_KB}
   SetShellVarContext all
   InitPluginsDir
   StrCpy $Failure ""
@@ -158,7 +157,12 @@ Section "Lumora" SecMain
   ; A folder refused here may be nobody's but the user's: nothing in it is
   ; touched, not even what would be this installer's work folder there.
   StrCmp $Failure "" 0 refused
-  Call StageNewFiles
+  ; The installer's bar counts the section's own steps, not those of the
+  ; functions it calls: the files are unpacked here, one step each, so the
+  ; bar follows the bulk of the work instead of waiting through it.
+  Call PrepareStage
+  !insertmacro LUMORA_PROGRAM_FILES STAGE_FILE
+  Call CompleteStage
   ; The current folder must not hold on to the folders removed below.
   SetOutPath "$TEMP"
   StrCmp $Failure "" 0 done
@@ -174,25 +178,23 @@ Section "Lumora" SecMain
   Call RemoveBackup
   Goto done
 restore:
-  LumoraPlugin::UpdateFailed
-  !insertmacro LUMORA_INSTALLED_FILES RESTORE_FILE
-  ; A file that could not be put back still has its earlier copy there.
-  StrCmp $Unrestored "" 0 done
-  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
+  Call RestoreEarlierFiles
 done:
   LumoraPlugin::RemoveWorkFolder "$INSTDIR\${STAGE}"
   RMDir /r "$PLUGINSDIR\payload"
+  ; What a failure does is passed over in one step when the install went well.
   StrCmp $Failure "" installed
-  LumoraPlugin::UpdateFailed
   Call RemoveEmptyTarget
-  Goto failed
 refused:
-  LumoraPlugin::UpdateFailed
-failed:
-  Call DescribeFailure
-  DetailPrint "$Failure"
+  Call EndFailedInstall
 installed:
 SectionEnd
+
+Function EndFailedInstall
+  LumoraPlugin::UpdateFailed
+  Call DescribeFailure
+  DetailPrint "$Failure"
+FunctionEnd
 
 ; The failure page says what became of the folder, and where an earlier file
 ; that could not be put back was kept.
@@ -216,7 +218,20 @@ Function CheckRoom
   Pop $Failure
 FunctionEnd
 
-Function StageNewFiles
+; Passed over in one step when the install went well: kept out of the
+; section, so the bar does not leap by its length at the end.
+Function RestoreEarlierFiles
+  LumoraPlugin::UpdateFailed
+  !insertmacro LUMORA_INSTALLED_FILES RESTORE_FILE
+  ; A file that could not be put back still has its earlier copy there.
+  StrCmp $Unrestored "" 0 done
+  LumoraPlugin::RemoveWorkFolder "$INSTDIR\${BACKUP}"
+done:
+FunctionEnd
+
+; The work folder made and found writable; the files are unpacked into it
+; next, by the section.
+Function PrepareStage
   StrCpy $TargetExisted 0
   StrCpy $CreatedTop ""
   IfFileExists "$INSTDIR\*.*" 0 +2
@@ -245,7 +260,14 @@ Function StageNewFiles
   FileClose $0
   Delete "$INSTDIR\${STAGE}\probe"
   ClearErrors
-  !insertmacro LUMORA_PROGRAM_FILES STAGE_FILE
+  Return
+unwritable:
+  Call DescribeUnwritable
+done:
+FunctionEnd
+
+; The uninstaller and the list join the unpacked files.
+Function CompleteStage
   StrCmp $Failure "" 0 done
   ClearErrors
   WriteUninstaller "$INSTDIR\${STAGE}\uninst.exe"
@@ -258,13 +280,17 @@ Function StageNewFiles
   IfErrors unwritable
   Return
 unwritable:
-  ; The installer's own writes do not say why: a full volume, a read-only one
-  ; or missing rights are told apart by the plug-in.
+  Call DescribeUnwritable
+done:
+FunctionEnd
+
+; The installer's own writes do not say why: a full volume, a read-only one
+; or missing rights are told apart by the plug-in.
+Function DescribeUnwritable
   SectionGetSize ${SecMain} $0
   IntOp $0 $0 + ${EXTRA_KB}
   LumoraPlugin::WriteFailure "$INSTDIR" $0
   Pop $Failure
-done:
 FunctionEnd
 
 ; $R0 the file just unpacked into the temporary folder, $R3 the position of
@@ -495,6 +521,8 @@ done:
 FunctionEnd
 
 Function .onInit
+  ; What earlier installers that were killed left in the temporary folder.
+  LumoraPlugin::RemoveStalePluginFolders
   Call DetectUpdateRun
   StrCmp $UpdateRun "1" 0 choose
   ; An update has nothing to choose: the folder is the installation's, the
@@ -658,6 +686,7 @@ removed:
   Call un.RemoveMadeFolders
   Quit
 done:
+  LumoraPlugin::RemoveStalePluginFolders
 FunctionEnd
 
 ; The folders above $INSTDIR its install made, up to and with $R8, each while

@@ -10,6 +10,7 @@
 #include "LicenseText.h"
 #include "NsisStack.h"
 #include "PluginState.h"
+#include "QuestionBox.h"
 #include "UpdateProgressRelay.h"
 
 namespace {
@@ -291,7 +292,11 @@ std::wstring CInstallWnd::BrowseForFolder()
     info.ulFlags = BIF_RETURNONLYFSDIRS | BIF_STATUSTEXT;
     info.lpfn = &CInstallWnd::BrowseCallback;
     info.lParam = start.empty() ? 0 : reinterpret_cast<LPARAM>(start.c_str());
-    LPITEMIDLIST pidl = ::SHBrowseForFolderW(&info);
+    LPITEMIDLIST pidl = nullptr;
+    {
+        CQuestionBox::CAnswerWatch watch(m_hWnd);
+        pidl = ::SHBrowseForFolderW(&info);
+    }
     if (pidl == nullptr) return std::wstring();
     if (!::SHGetPathFromIDListW(pidl, display)) display[0] = L'\0';
     IMalloc* pMalloc = nullptr;

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 
 #include "PluginState.h"
+#include "ProgressTrace.h"
 #include "SetupWnd.h"
 #include "UpdateProgressRelay.h"
 
@@ -73,6 +74,7 @@ LRESULT CInstallerSubclass::OnSetPos(WPARAM wParam)
     if (pProgress == nullptr) return 0;
     pProgress->SetMaxValue(kInstallerProgressRange);
     pProgress->SetValue(static_cast<int>(wParam));
+    CProgressTrace::Record(pProgress->GetValue());
     if (pProgress->GetValue() != kInstallerProgressRange) return 0;
     // An open close prompt would otherwise hold the next page inside its own loop.
     if (!CurrentSetupWindow().HoldNextWhileAsking()) PressNext();

@@ -15,7 +15,7 @@ HBRUSH WhiteBrush()
 
 } // namespace
 
-CMyEdit::CMyEdit() = default;
+CMyEdit::CMyEdit() : m_window(*this) { }
 
 // A native window left behind would route its messages to a deleted object.
 CMyEdit::~CMyEdit()
@@ -73,6 +73,27 @@ void CMyEdit::SetInternalVisible(bool bVisible)
     CControlUI::SetInternalVisible(bVisible);
 }
 
+UINT CMyEdit::GetControlFlags() const
+{
+    return UIFLAG_TABSTOP;
+}
+
+void CMyEdit::DoEvent(TEventRecUI& event)
+{
+    if (event.type == EventSetFocus) {
+        HWND hWnd = m_window.GetWindowHandle();
+        if (hWnd != nullptr && ::GetFocus() != hWnd) ::SetFocus(hWnd);
+    }
+    CControlUI::DoEvent(event);
+}
+
+void CMyEdit::OnNativeFocus()
+{
+    if (m_pManager != nullptr && m_pManager->GetFocus() != this) m_pManager->SetFocus(this);
+}
+
+CMyEdit::CEditWindow::CEditWindow(CMyEdit& owner) : m_owner(owner) { }
+
 void CMyEdit::CEditWindow::MoveWindowToRect(const RECT& rc, bool bRepaint)
 {
     MoveWindow(rc.left, rc.top, rc.right - rc.left, rc.bottom - rc.top, bRepaint);
@@ -93,6 +114,11 @@ LRESULT CMyEdit::CEditWindow::HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lPa
     if (uMsg == WM_CTLCOLOREDIT || uMsg == WM_CTLCOLORSTATIC) {
         ::SetBkColor(reinterpret_cast<HDC>(wParam), RGB(255, 255, 255));
         return reinterpret_cast<LRESULT>(WhiteBrush());
+    }
+    if (uMsg == WM_SETFOCUS) {
+        LRESULT lRes = CWindowWnd::HandleMessage(uMsg, wParam, lParam);
+        m_owner.OnNativeFocus();
+        return lRes;
     }
     return CWindowWnd::HandleMessage(uMsg, wParam, lParam);
 }

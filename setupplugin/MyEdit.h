@@ -14,6 +14,11 @@ public:
     void SetPos(RECT rc) override;
     void SetVisible(bool bVisible = true) override;
     void SetInternalVisible(bool bVisible = true) override;
+    // A stop of the window's Tab walk: the keyboard focus then goes to the
+    // native window, whose own keys (the arrows, PgUp, PgDn, Home, End)
+    // scroll the text as in any read-only edit.
+    UINT GetControlFlags() const override;
+    void DoEvent(TEventRecUI& event) override;
 
     HWND GetEditWindowHandle() const;
 
@@ -22,13 +27,21 @@ private:
     class CEditWindow : public CWindowWnd
     {
     public:
+        explicit CEditWindow(CMyEdit& owner);
         void MoveWindowToRect(const RECT& rc, bool bRepaint);
 
     protected:
         LPCWSTR GetWindowClassName() const override;
         LPCWSTR GetSuperClassName() const override;
         LRESULT HandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam) override;
+
+    private:
+        CMyEdit& m_owner;
     };
+
+    // A click into the text gives the control the window's focus, so Tab goes
+    // on from it and no button keeps a focus mark.
+    void OnNativeFocus();
 
     void CreateEditWindowOnce();
 

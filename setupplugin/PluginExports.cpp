@@ -16,8 +16,10 @@
 #include "NsisStack.h"
 #include "PluginMessageLoop.h"
 #include "PluginState.h"
+#include "QuestionBox.h"
 #include "RoomCheck.h"
 #include "StagedCopy.h"
+#include "StalePluginFolders.h"
 #include "UninstallCleaner.h"
 #include "UserLauncher.h"
 #include "UnInstallWnd.h"
@@ -297,6 +299,17 @@ NSIS_PLUGIN_FUNCTION(ShowUpdateFailure)
     CUpdateProgressRelay::ShowFailure(PopText(stack, stringSize));
 }
 
+// Called first by the installer and the uninstaller: what earlier ones that
+// were killed left in the temporary folder goes.
+NSIS_PLUGIN_FUNCTION(RemoveStalePluginFolders)
+{
+    wchar_t temp[MAX_PATH + 1] = {};
+    DWORD chars = ::GetTempPathW(MAX_PATH + 1, temp);
+    if (chars == 0 || chars > MAX_PATH) return;
+    HMODULE hModule = reinterpret_cast<HMODULE>(PluginState().moduleInstance);
+    CStalePluginFolders::RemoveFrom(temp, CStalePluginFolders::OwnFolder(hModule));
+}
+
 NSIS_PLUGIN_FUNCTION(CreateInstallFolder)
 {
     CNsisStack stack(stackTop, stringSize);
@@ -377,7 +390,7 @@ NSIS_PLUGIN_FUNCTION(AskYesNo)
     const std::wstring question = PopText(stack, stringSize);
     HWND hOwner = CurrentSetupWindow().GetWindowHandle();
     if (hOwner == nullptr) hOwner = hwndParent;
-    int answer = ::MessageBoxW(hOwner, question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION);
+    int answer = CQuestionBox::Ask(hOwner, question.c_str(), L"提示", MB_YESNO | MB_ICONQUESTION);
     stack.Push(answer == IDYES ? L"yes" : L"no");
 }
 

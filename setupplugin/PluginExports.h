@@ -94,3 +94,6 @@ NSIS_PLUGIN_FUNCTION(AskYesNo);
 // could not be removed, or "".
 NSIS_PLUGIN_FUNCTION(TakeOwnSubfolder);
 NSIS_PLUGIN_FUNCTION(TakeOwnFile);
+// Removes the temporary plug-in folders that installers of ours, killed
+// before their end, left behind; no stack.
+NSIS_PLUGIN_FUNCTION(RemoveStalePluginFolders);

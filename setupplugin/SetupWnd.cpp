@@ -4,6 +4,7 @@
 
 #include "InstallerSubclass.h"
 #include "PluginState.h"
+#include "QuestionBox.h"
 
 namespace {
 
@@ -290,7 +291,7 @@ void CSetupWnd::ConfirmClose()
         return;
     }
     m_bAsking = true;
-    int answer = ::MessageBoxW(m_hWnd, GetClosePrompt(), L"提示", MB_YESNO);
+    int answer = CQuestionBox::Ask(m_hWnd, GetClosePrompt(), L"提示", MB_YESNO);
     m_bAsking = false;
     if (state.phase == SetupPhaseWorking || m_bNextHeld) {
         // Cancelling the installer now would stop it between two files and

@@ -4,6 +4,7 @@
 #include <cwctype>
 
 #include "PluginState.h"
+#include "QuestionBox.h"
 
 namespace {
 
@@ -86,7 +87,7 @@ void CUpdateProgressRelay::ShowFailure(const std::wstring& reason)
     UINT flags = MB_OK | MB_ICONERROR | MB_SETFOREGROUND;
     // Without a wizard to stand on, the box must still come to the front.
     if (hWizard == nullptr) flags |= MB_TOPMOST;
-    ::MessageBoxW(hWizard, text.c_str(), L"Lumora 更新", flags);
+    CQuestionBox::Ask(hWizard, text.c_str(), L"Lumora 更新", flags);
 }
 
 // Values only grow, from whichever thread they come, and none follows a stop.

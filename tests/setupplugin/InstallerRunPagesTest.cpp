@@ -172,6 +172,89 @@ TEST_F(InstallerRunTest, KeyboardWalksPressesAndAsksToClose)
     EXPECT_TRUE(MainProgramShowsFrom(Target()));
 }
 
+// What a key of the licence text must do to its first visible line.
+enum TLicenceScroll {
+    ScrollsDown,
+    ScrollsUp,
+    BackAtTheTop,
+};
+
+// Keys of the licence text, each from where the one before left it. The
+// arrows move the caret a line a press and scroll once it leaves the view.
+struct TLicenceKey
+{
+    const char* pstrName;
+    WORD modifier;
+    WORD vk;
+    int presses;
+    TLicenceScroll expected;
+};
+const TLicenceKey kLicenceKeys[] = {
+    { "PgDn", 0, VK_NEXT, 1, ScrollsDown },
+    { "PgUp", 0, VK_PRIOR, 1, BackAtTheTop },
+    { "Down", 0, VK_DOWN, 60, ScrollsDown },
+    { "Ctrl+Home", VK_CONTROL, VK_HOME, 1, BackAtTheTop },
+    { "Ctrl+End", VK_CONTROL, VK_END, 1, ScrollsDown },
+    { "Up", 0, VK_UP, 60, ScrollsUp },
+};
+
+int FirstVisibleLine(HWND hText)
+{
+    return static_cast<int>(::SendMessageW(hText, EM_GETFIRSTVISIBLELINE, 0, 0));
+}
+
+// The licence is read by keyboard as any read-only text: Tab reaches it
+// among the page's buttons, its keys scroll it, Tab goes on to the buttons.
+TEST_F(InstallerRunTest, TheLicenceTextIsReachedByTabAndScrolledByItsKeys)
+{
+    CSetupDriver driver;
+    OpenInstallWindow(driver, Target());
+    driver.Click(kLicenceLink.x, kLicenceLink.y);
+    ASSERT_TRUE(WaitForButton(driver, kLicenceBackEdge));
+    HWND hText = ::FindWindowExW(driver.Window(), nullptr, L"License", nullptr);
+    ASSERT_NE(hText, nullptr);
+    CTabWalker walker(driver);
+    // The page has three stops: the close button, the text and "back".
+    // The focus is given to the text before the page paints its mark away.
+    for (int i = 0; i < 3 && driver.FocusedWindow() != hText; i++) walker.Tab();
+    ASSERT_EQ(driver.FocusedWindow(), hText) << "Tab never reached the licence text";
+    driver.Shot(L"install-2b-licence-text-focus");
+    ASSERT_EQ(FirstVisibleLine(hText), 0);
+    for (const TLicenceKey& key : kLicenceKeys) {
+        SCOPED_TRACE(key.pstrName);
+        const int before = FirstVisibleLine(hText);
+        for (int i = 0; i < key.presses; i++) {
+            if (key.modifier != 0)
+                driver.PressKeyWith(key.modifier, key.vk);
+            else
+                driver.PressKey(key.vk);
+        }
+        const bool bMoved = CSetupDriver::WaitUntil(
+            [&]() {
+                const int now = FirstVisibleLine(hText);
+                switch (key.expected) {
+                case ScrollsDown: return now > before;
+                case ScrollsUp: return now < before;
+                default: return now == 0;
+                }
+            },
+            CSetupDriver::kStateWaitMs);
+        EXPECT_TRUE(bMoved) << "first visible line " << before << " before, " << FirstVisibleLine(hText) << " after";
+        EXPECT_EQ(driver.FocusedWindow(), hText);
+        if (key.vk == VK_END) driver.Shot(L"install-2c-licence-text-end");
+    }
+    // On to "back", which Enter presses. (The text's caret blinks: the
+    // screen alone does not tell that the focus moved.)
+    driver.PressKey(VK_TAB);
+    EXPECT_TRUE(CSetupDriver::WaitUntil([&]() { return driver.FocusedWindow() == driver.Window(); },
+                                        CSetupDriver::kStateWaitMs))
+        << "Tab did not leave the licence text";
+    driver.PressKey(VK_RETURN);
+    EXPECT_TRUE(WaitForButton(driver, kQuickInstallEdge));
+    ::PostMessageW(driver.Window(), WM_CLOSE, 0, 0);
+    EXPECT_NE(driver.WaitForExit(kInstallWaitMs), static_cast<DWORD>(-1)) << "the installer did not end";
+}
+
 // A path longer than its field shows its end: two paths that differ only in
 // their last letter look different.
 TEST_F(InstallerRunTest, ALongPathShowsItsEnd)

@@ -200,6 +200,20 @@ void CSetupDriver::PressKey(WORD vk, HWND hTarget) const
     ::SendInput(2, inputs, sizeof(INPUT));
 }
 
+void CSetupDriver::PressKeyWith(WORD modifier, WORD vk) const
+{
+    ::SetForegroundWindow(m_hWnd);
+    INPUT inputs[4] = {};
+    for (INPUT& input : inputs) input.type = INPUT_KEYBOARD;
+    inputs[0].ki.wVk = modifier;
+    inputs[1].ki.wVk = vk;
+    inputs[2].ki.wVk = vk;
+    inputs[2].ki.dwFlags = KEYEVENTF_KEYUP;
+    inputs[3].ki.wVk = modifier;
+    inputs[3].ki.dwFlags = KEYEVENTF_KEYUP;
+    ::SendInput(4, inputs, sizeof(INPUT));
+}
+
 std::vector<COLORREF> CSetupDriver::Capture(const RECT& rcClient) const
 {
     const int width = rcClient.right - rcClient.left;

@@ -38,6 +38,8 @@ public:
     // A key pressed and released for the window (or another one of the
     // setup's, a prompt say), brought to the front first.
     void PressKey(WORD vk, HWND hTarget = nullptr) const;
+    // A key pressed and released while a modifier (Ctrl, Shift) is held.
+    void PressKeyWith(WORD modifier, WORD vk) const;
     // The window of the setup's thread that has the keyboard focus, as the
     // keys a user presses find it; null when none.
     HWND FocusedWindow() const;
