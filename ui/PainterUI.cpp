@@ -10,6 +10,7 @@
 #include "PaintCacheUI.h"
 #include "ScaledCopyUI.h"
 #include "ScaledImageCacheUI.h"
+#include "uishared/DirectEnlargeUI.h"
 #include "SkinStorageUI.h"
 #include "WindowManagerUI.h"
 #include "uishared/GradientUI.h"
@@ -99,7 +100,8 @@ void CPainterUI::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT&
 // stretch gives over nothing (premultiplied), so drawing it is one copy or one blend of
 // just the part being painted. False when the image is drawn directly instead.
 bool CPainterUI::DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, const RECT& rcPaint,
-                                const RECT& rcBmpPart, const RECT& rcCorners, BYTE uFade, bool bHole)
+                                const RECT& rcBmpPart, const RECT& rcCorners, BYTE uFade, bool bHole,
+                                HBITMAP hTopDownTarget)
 {
     const int cx = rc.right - rc.left, cy = rc.bottom - rc.top;
     if (cx == rcBmpPart.right - rcBmpPart.left && cy == rcBmpPart.bottom - rcBmpPart.top)
@@ -110,6 +112,10 @@ bool CPainterUI::DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, co
     if (pImage->pScaled == nullptr) pImage->pScaled = new CScaledImageCacheUI;
     const CScaledImageCacheUI::TKeyUI key = { rcBmpPart, rcCorners, cx, cy, (bBlend ? 1u : 0u) | (bHole ? 2u : 0u) };
     HBITMAP hCopy = pImage->pScaled->Find(key);
+    if (hCopy == nullptr && !bBlend && !bHole && UIShared::CDirectEnlargeUI::HasNoCorners(rcCorners) &&
+        UIShared::CDirectEnlargeUI::DrawWithoutCopy(hDC, hTopDownTarget, *pImage->pScaled, key, rc, rcPaint,
+                                                    { pImage->hBitmap, rcBmpPart }))
+        return true;
     if (hCopy == nullptr) {
         hCopy = CScaledCopyUI::Resample(*pImage, cx, cy, rcBmpPart, rcCorners, bHole);
         if (hCopy == nullptr) hCopy = CScaledCopyUI::Stretch(hDC, *pImage, cx, cy, rcBmpPart, rcCorners, bBlend, bHole);
@@ -148,7 +154,8 @@ bool CPainterUI::DrawImageDesc(HDC hDC, CWindowManagerUI* pManager, const RECT& 
         rcSource = RECT{ 0, 0, pImage->nWidth, pImage->nHeight };
     RECT rcTemp;
     if (IntersectRect(&rcTemp, &desc.rcDest, &rcItem) && IntersectRect(&rcTemp, &desc.rcDest, &rcPaint) &&
-        !DrawScaledCopy(hDC, pImage, desc.rcDest, rcPaint, rcSource, desc.rcCorner, desc.uFade, desc.bHole))
+        !DrawScaledCopy(hDC, pImage, desc.rcDest, rcPaint, rcSource, desc.rcCorner, desc.uFade, desc.bHole,
+                        pManager->GetOffscreenBitmap()))
         DrawImage(hDC, pImage->hBitmap, desc.rcDest, rcPaint, rcSource, desc.rcCorner, pImage->bAlpha, desc.uFade,
                   desc.bHole);
     return true;

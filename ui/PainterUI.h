@@ -43,7 +43,9 @@ public:
     static COLORREF ToColorRef(DWORD dwArgb);
 
 private:
+    // hTopDownTarget: the bitmap known to be a top-down 32-bit DIB section (the window's back
+    // buffer), which an opaque enlarged image may be written into directly; or null.
     static bool DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
-                               const RECT& rcCorners, BYTE uFade, bool bHole);
+                               const RECT& rcCorners, BYTE uFade, bool bHole, HBITMAP hTopDownTarget);
     static void DrawGradientBands(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
 };

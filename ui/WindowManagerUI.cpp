@@ -5,6 +5,7 @@
 #include "ActiveXUI.h"
 #include "ControlUI.h"
 #include "TreeSearchUI.h"
+#include "uishared/ImageDecoderUI.h"
 #include "uishared/ParentChainUI.h"
 
 namespace {
@@ -557,14 +558,16 @@ void CWindowManagerUI::DropOffscreen()
 }
 
 // The back buffer keeps its bitmap selected for its whole life: no other DC draws into it.
+// It is a DIB section, whose pixels an enlarged backdrop is written into directly.
 bool CWindowManagerUI::MakeOffscreen()
 {
     if (m_hbmpOffscreen != nullptr) return true;
     RECT rcClient = {};
     ::GetClientRect(m_hWndPaint, &rcClient);
     m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-    m_hbmpOffscreen =
-        ::CreateCompatibleBitmap(m_hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
+    DWORD* pBits = nullptr;
+    m_hbmpOffscreen = UIShared::CImageDecoderUI::CreateTopDownDib(m_hDcPaint, rcClient.right - rcClient.left,
+                                                                  rcClient.bottom - rcClient.top, &pBits);
     if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
         DropOffscreen();
         return false;

@@ -149,6 +149,8 @@ public:
     void Init(HWND hWnd);
     HWND GetPaintWindow() const;
     HDC GetPaintDC() const;
+    // The back buffer: a top-down 32-bit DIB section, or null before the first paint.
+    HBITMAP GetOffscreenBitmap() const { return m_hbmpOffscreen; }
     CControlUI* GetRoot() const;
     CControlUI* GetFocus() const;
     POINT GetMousePos() const;

@@ -36,16 +36,17 @@ void MakeTaps(int nSrc, int nDst, TTapsUI& taps)
     }
 }
 
-// One source row widened to the target's width, each byte times 256 (rounded): the
-// second pass then fits in 32 bits.
-void WidenRow(const BYTE* pRow, const TTapsUI& taps, uint16_t* pOut, int nDstWidth)
+// One source row widened to nWidth target pixels from target column xFirst on, each byte
+// times 256 (rounded): the second pass then fits in 32 bits.
+void WidenRow(const BYTE* pRow, const TTapsUI& taps, int xFirst, uint16_t* pOut, int nWidth)
 {
-    for (int x = 0; x < nDstWidth; x++) {
+    for (int i = 0; i < nWidth; i++) {
+        const int x = xFirst + i;
         const BYTE* pFirst = pRow + (size_t)taps.first[x] * kChannels;
         const BYTE* pSecond = pRow + (size_t)taps.second[x] * kChannels;
         const uint32_t w = taps.weight[x];
         for (int c = 0; c < kChannels; c++)
-            pOut[x * kChannels + c] = (uint16_t)((pFirst[c] * (kWeightOne - w) + pSecond[c] * w + 128u) >> 8);
+            pOut[i * kChannels + c] = (uint16_t)((pFirst[c] * (kWeightOne - w) + pSecond[c] * w + 128u) >> 8);
     }
 }
 
@@ -64,17 +65,27 @@ bool CBilinearEnlargeUI::Applies(const TResampleBlockUI& b)
 
 bool CBilinearEnlargeUI::Enlarge(const TResampleBlockUI& b)
 {
-    if (!Applies(b)) return false;
+    return EnlargePart(b, RECT{ 0, 0, b.nDstWidth, b.nDstHeight });
+}
+
+// Each target pixel depends on its own place only, so any part of the target comes out
+// as the same part of the whole.
+bool CBilinearEnlargeUI::EnlargePart(const TResampleBlockUI& b, const RECT& rcPart)
+{
+    if (!Applies(b) || rcPart.left < 0 || rcPart.top < 0 || rcPart.right > b.nDstWidth ||
+        rcPart.bottom > b.nDstHeight || rcPart.left >= rcPart.right || rcPart.top >= rcPart.bottom)
+        return false;
     try {
         TTapsUI columns, rows;
         MakeTaps(b.nSrcWidth, b.nDstWidth, columns);
         MakeTaps(b.nSrcHeight, b.nDstHeight, rows);
-        const size_t nValues = (size_t)b.nDstWidth * kChannels;
+        const int nPartWidth = rcPart.right - rcPart.left;
+        const size_t nValues = (size_t)nPartWidth * kChannels;
         // The two widened source rows the current target row lies between; each source
         // row is widened once, since the target rows walk down the source in order.
         std::vector<uint16_t> upper(nValues), lower(nValues);
         int iUpper = -1, iLower = -1;
-        for (int y = 0; y < b.nDstHeight; y++) {
+        for (int y = rcPart.top; y < rcPart.bottom; y++) {
             const int iFirst = rows.first[y], iSecond = rows.second[y];
             if (iUpper != iFirst) {
                 if (iLower == iFirst) {
@@ -82,17 +93,17 @@ bool CBilinearEnlargeUI::Enlarge(const TResampleBlockUI& b)
                     iLower = -1;
                 } else {
                     WidenRow(reinterpret_cast<const BYTE*>(b.pSrc + (size_t)iFirst * b.nSrcRowLength), columns,
-                             upper.data(), b.nDstWidth);
+                             rcPart.left, upper.data(), nPartWidth);
                 }
                 iUpper = iFirst;
             }
             if (iLower != iSecond) {
                 WidenRow(reinterpret_cast<const BYTE*>(b.pSrc + (size_t)iSecond * b.nSrcRowLength), columns,
-                         lower.data(), b.nDstWidth);
+                         rcPart.left, lower.data(), nPartWidth);
                 iLower = iSecond;
             }
             BlendRows(upper.data(), lower.data(), rows.weight[y],
-                      reinterpret_cast<BYTE*>(b.pDst + (size_t)y * b.nDstRowLength), (int)nValues);
+                      reinterpret_cast<BYTE*>(b.pDst + (size_t)(y - rcPart.top) * b.nDstRowLength), (int)nValues);
         }
     } catch (const std::bad_alloc&) {
         return false;

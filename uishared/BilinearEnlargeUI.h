@@ -17,6 +17,10 @@ public:
     static bool Applies(const TResampleBlockUI& block);
     // False, with nothing written, when the block does not apply or memory runs out.
     static bool Enlarge(const TResampleBlockUI& block);
+    // Only rcPart of the enlarged block (in its pixels), written from block.pDst on: the
+    // same pixels the whole enlargement has there. False, with nothing written, when the
+    // block does not apply, the part lies not within it or memory runs out.
+    static bool EnlargePart(const TResampleBlockUI& block, const RECT& rcPart);
 };
 
 } // namespace UIShared

@@ -59,6 +59,16 @@ void CScaledImageCacheUI::Add(const TKeyUI& key, HBITMAP hBitmap)
     m_entries.push_back(TEntryUI{ key, hBitmap, ++m_uClock });
 }
 
+bool CScaledImageCacheUI::NoteDrawing(const TKeyUI& key)
+{
+    for (const TKeyUI& drawing : m_drawings) {
+        if (SameKey(drawing, key)) return true;
+    }
+    if (m_drawings.size() >= kMaxCopies) m_drawings.erase(m_drawings.begin());
+    m_drawings.push_back(key);
+    return false;
+}
+
 int CScaledImageCacheUI::GetCount() const
 {
     return (int)m_entries.size();

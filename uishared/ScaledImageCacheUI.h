@@ -35,6 +35,9 @@ public:
     // Keeps the copy, which the cache now owns.
     void Add(const TKeyUI& key, HBITMAP hBitmap);
     int GetCount() const;
+    // Whether a drawing at this key was noted before; notes it. A few keys are noted,
+    // the oldest given up first.
+    bool NoteDrawing(const TKeyUI& key);
 
 private:
     struct TEntryUI
@@ -47,6 +50,7 @@ private:
     static bool SameKey(const TKeyUI& a, const TKeyUI& b);
 
     std::vector<TEntryUI> m_entries;
+    std::vector<TKeyUI> m_drawings;
     unsigned m_uClock;
 };
 

@@ -380,25 +380,39 @@ template <class TChar> inline void CXmlOnePassParserUI<TChar>::CopyName(const TC
 
 // Up to chStop ('"' or '<') or the end, as the parse in place decodes: the five entities,
 // and where blanks are not kept, a space and the blanks after it as one space.
+// The cursors are held in locals that nothing takes the address of, and written back once:
+// copied through the references, both were stored to memory at every turn of the copy, and
+// the 32-bit build also read the mask back from the stack at every character.
 template <class TChar>
-inline bool CXmlOnePassParserUI<TChar>::CopyDecoded(const TChar*& p, LPWSTR& pOut, BYTE chStop) const
+inline bool CXmlOnePassParserUI<TChar>::CopyDecoded(const TChar*& pIn, LPWSTR& pOutIn, BYTE chStop) const
 {
     const BYTE mask = chStop == '"' ? m_valueStops : m_textStops;
     const TChar* const pLimit = chStop == '"' ? m_pQuotesEnd : m_pTagsEnd;
+    const TChar* p = pIn;
+    LPWSTR pOut = pOutIn;
+    bool bDecoded = true;
     for (;;) {
         if (p < pLimit)
             Copy<kTo>(p, pOut, mask);
         else
             CopyBounded<kTo>(p, m_pEnd, pOut, mask);
-        if (p >= m_pEnd || *p == chStop) return true;
+        if (p >= m_pEnd || *p == chStop) break;
         // A space between words, the most common stop where blanks are folded, is kept.
         if (*p == ' ' && p + 1 < m_pEnd && !Has(p[1], TMarkupBytesUI::BLANK)) {
             *pOut++ = L' ';
             p++;
             continue;
         }
-        if (!DecodeOne(p, pOut)) return false;
+        const TChar* pDecode = p;
+        LPWSTR pDecoded = pOut;
+        bDecoded = DecodeOne(pDecode, pDecoded);
+        p = pDecode;
+        pOut = pDecoded;
+        if (!bDecoded) break;
     }
+    pIn = p;
+    pOutIn = pOut;
+    return bDecoded;
 }
 
 // An entity, a run of blanks from a space, or a multi-byte character.

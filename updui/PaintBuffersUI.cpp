@@ -1,5 +1,7 @@
 #include "PaintBuffersUI.h"
 
+#include "uishared/ImageDecoderUI.h"
+
 namespace UpdUI {
 
 CPaintBuffersUI::CPaintBuffersUI()
@@ -25,10 +27,12 @@ void CPaintBuffersUI::MakeOffscreen(HDC hDcPaint, const RECT& rcClient)
 {
     if (m_hbmpOffscreen != nullptr) return;
     m_hDcOffscreen = ::CreateCompatibleDC(hDcPaint);
-    m_hbmpOffscreen =
-        ::CreateCompatibleBitmap(hDcPaint, rcClient.right - rcClient.left, rcClient.bottom - rcClient.top);
+    DWORD* pBits = nullptr;
+    m_hbmpOffscreen = UIShared::CImageDecoderUI::CreateTopDownDib(hDcPaint, rcClient.right - rcClient.left,
+                                                                  rcClient.bottom - rcClient.top, &pBits);
     // Selected for the surface's whole life: no other DC draws into it, and selecting it
-    // for every paint would cost two calls each time.
+    // for every paint would cost two calls each time. A DIB section, whose pixels an
+    // enlarged backdrop is written into directly.
     if (m_hDcOffscreen != nullptr && m_hbmpOffscreen != nullptr) ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
 }
 

@@ -12,6 +12,7 @@
 #include "PaintCacheUI.h"
 #include "ScaledCopyUI.h"
 #include "ScaledImageCacheUI.h"
+#include "uishared/DirectEnlargeUI.h"
 #include "SkinSourceUI.h"
 #include "WindowManagerUI.h"
 #include "uishared/DrawnCopyUI.h"
@@ -162,7 +163,7 @@ void CPainterUI::DrawImage(HDC hDC, HBITMAP hBitmap, const RECT& rc, const RECT&
 // blend of just the part being painted. False when the image is drawn directly instead.
 bool CPainterUI::DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, const RECT& rcPaint,
                                 const RECT& rcBmpPart, const RECT& rcCorners, BYTE uFade, bool bHole, bool bTiledX,
-                                bool bTiledY)
+                                bool bTiledY, HBITMAP hTopDownTarget)
 {
     const int cx = RectWidth(rc), cy = RectHeight(rc);
     if (cx == RectWidth(rcBmpPart) && cy == RectHeight(rcBmpPart)) return false; // nothing is stretched or tiled
@@ -175,6 +176,11 @@ bool CPainterUI::DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, co
     const UINT uFlags = (bBlend ? 1u : 0u) | (bHole ? 2u : 0u) | (bTiledX ? 4u : 0u) | (bTiledY ? 8u : 0u);
     const CScaledImageCacheUI::TKeyUI key = { rcBmpPart, rcCorners, cx, cy, uFlags };
     HBITMAP hCopy = pImage->pScaled->Find(key);
+    if (hCopy == nullptr && !bBlend && !bHole && !bTiledX && !bTiledY &&
+        UIShared::CDirectEnlargeUI::HasNoCorners(rcCorners) &&
+        UIShared::CDirectEnlargeUI::DrawWithoutCopy(hDC, hTopDownTarget, *pImage->pScaled, key, rc, rcPaint,
+                                                    { pImage->hBitmap, rcBmpPart }))
+        return true;
     if (hCopy == nullptr) {
         hCopy = MakeScaledCopy(hDC, pImage, cx, cy, rcBmpPart, rcCorners, bBlend, bHole, bTiledX, bTiledY);
         if (hCopy == nullptr) return false;
@@ -245,7 +251,8 @@ bool CPainterUI::DrawNamedImage(HDC hDC, CWindowManagerUI* pManager, const RECT&
     if (rcBmpPart.right > pImage->nWidth) rcBmpPart.right = pImage->nWidth;
     if (rcBmpPart.bottom > pImage->nHeight) rcBmpPart.bottom = pImage->nHeight;
     if (Meets(rcDest, rcItem) && Meets(rcDest, rcPaint) &&
-        !DrawScaledCopy(hDC, pImage, rcDest, rcPaint, rcBmpPart, rcCorners, uFade, bHole, bTiledX, bTiledY))
+        !DrawScaledCopy(hDC, pImage, rcDest, rcPaint, rcBmpPart, rcCorners, uFade, bHole, bTiledX, bTiledY,
+                        pManager->GetOffscreenBitmap()))
         DrawImage(hDC, pImage->hBitmap, rcDest, rcPaint, rcBmpPart, rcCorners, pImage->bAlpha, uFade, bHole, bTiledX,
                   bTiledY);
     return true;

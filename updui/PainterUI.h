@@ -66,8 +66,11 @@ public:
                                const RECT& rcCorners, bool bBlend, bool bHole, bool bTiledX, bool bTiledY);
 
 private:
+    // hTopDownTarget: the bitmap known to be a top-down 32-bit DIB section (the window's back
+    // buffer), which an opaque enlarged image may be written into directly; or null.
     static bool DrawScaledCopy(HDC hDC, TImageRecUI* pImage, const RECT& rc, const RECT& rcPaint, const RECT& rcBmpPart,
-                               const RECT& rcCorners, BYTE uFade, bool bHole, bool bTiledX, bool bTiledY);
+                               const RECT& rcCorners, BYTE uFade, bool bHole, bool bTiledX, bool bTiledY,
+                               HBITMAP hTopDownTarget);
     static HBITMAP MakeScaledCopy(HDC hDC, const TImageRecUI* pImage, int cx, int cy, const RECT& rcBmpPart,
                                   const RECT& rcCorners, bool bBlend, bool bHole, bool bTiledX, bool bTiledY);
 };

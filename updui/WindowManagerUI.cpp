@@ -83,6 +83,11 @@ HDC CWindowManagerUI::GetPaintDC() const
     return m_hDcPaint;
 }
 
+HBITMAP CWindowManagerUI::GetOffscreenBitmap() const
+{
+    return m_painter.GetOffscreenBitmap();
+}
+
 POINT CWindowManagerUI::GetMousePos() const
 {
     return m_mouse.GetMousePos();

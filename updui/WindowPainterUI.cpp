@@ -47,6 +47,11 @@ void CWindowPainterUI::DropPaintAhead()
     m_paintAhead.Drop();
 }
 
+HBITMAP CWindowPainterUI::GetOffscreenBitmap() const
+{
+    return m_buffers.GetOffscreenBitmap();
+}
+
 void CWindowPainterUI::PaintTree(CControlUI* pRoot, HDC hDC, const RECT& rcPaint) const
 {
     if (pRoot != nullptr) pRoot->DoPaint(hDC, rcPaint);

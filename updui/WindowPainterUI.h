@@ -37,6 +37,7 @@ public:
     // The tree changed at rc, or everywhere: what was painted ahead stops counting there.
     void Stale(const RECT& rc);
     void DropPaintAhead();
+    HBITMAP GetOffscreenBitmap() const;
     // WM_PRINTCLIENT: the tree into hDC over the whole client area, then with
     // PRF_CHILDREN each child window at its place.
     void PrintClient(HWND hWnd, CControlUI* pRoot, HDC hDC, LPARAM lParam) const;

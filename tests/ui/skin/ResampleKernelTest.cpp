@@ -236,3 +236,63 @@ TEST(ResampleKernels, TheIntegerEnlargeRefusesWhatShrinks)
         EXPECT_EQ(LargestByteDifference(target, TTarget(c)), 0);
     }
 }
+
+// A part of an enlargement, written on its own where a paint asks for it, has the bytes the
+// whole enlargement has there, and nothing beside the part is written: parts at each edge
+// and corner, a single pixel, a single row and column, and the whole.
+TEST(ResampleKernels, APartOfAnEnlargementIsThatPartOfTheWhole)
+{
+    struct TPartCase
+    {
+        TResampleCase c;
+        RECT rcPart;
+    };
+    const TPartCase kParts[] = {
+        { { 64, 32, 1132, 750 }, { 0, 0, 1132, 750 } },
+        { { 64, 32, 1132, 750 }, { 500, 300, 520, 320 } },
+        { { 64, 32, 1132, 750 }, { 0, 0, 17, 3 } },
+        { { 64, 32, 1132, 750 }, { 1131, 749, 1132, 750 } },
+        { { 64, 32, 1132, 750 }, { 1000, 0, 1132, 1 } },
+        { { 3, 5, 17, 11 }, { 16, 0, 17, 11 } },
+        { { 1, 6, 9, 13 }, { 2, 5, 7, 13 } },
+        { { 7, 3, 300, 7 }, { 150, 3, 299, 7 } },
+    };
+    for (const TPartCase& part : kParts) {
+        const TResampleCase& c = part.c;
+        const RECT& rc = part.rcPart;
+        SCOPED_TRACE(CaseName(c) + ", part " + std::to_string(rc.left) + "," + std::to_string(rc.top) + " to " +
+                     std::to_string(rc.right) + "," + std::to_string(rc.bottom));
+        const std::vector<DWORD> source = SourceFor(c, 13);
+        TTarget whole(c), parted(c);
+        ASSERT_TRUE(UIShared::CBilinearEnlargeUI::Enlarge(BlockOf(c, source, whole)));
+        TResampleBlockUI block = BlockOf(c, source, parted);
+        block.pDst += (size_t)rc.top * parted.nRowLength + rc.left;
+        ASSERT_TRUE(UIShared::CBilinearEnlargeUI::EnlargePart(block, rc));
+        int nWrong = 0, nOverwritten = 0;
+        for (int y = 0; y < c.nDstHeight; y++) {
+            for (int x = 0; x < c.nDstWidth; x++) {
+                const size_t i = (size_t)y * parted.nRowLength + x;
+                const bool bInside = x >= rc.left && x < rc.right && y >= rc.top && y < rc.bottom;
+                if (bInside && parted.Block()[i] != whole.Block()[i]) nWrong++;
+                if (!bInside && parted.Block()[i] != kUntouched) nOverwritten++;
+            }
+        }
+        EXPECT_EQ(nWrong, 0);
+        EXPECT_EQ(nOverwritten, 0);
+    }
+}
+
+// A part that does not lie within the enlargement is refused, with nothing written.
+TEST(ResampleKernels, APartOutsideTheEnlargementIsRefused)
+{
+    const TResampleCase c = { 3, 5, 17, 11 };
+    const RECT kOutside[] = { { -1, 0, 4, 4 }, { 0, 0, 18, 4 }, { 0, 10, 4, 12 }, { 5, 5, 5, 9 }, { 6, 6, 4, 9 } };
+    const std::vector<DWORD> source = SourceFor(c, 17);
+    for (const RECT& rc : kOutside) {
+        SCOPED_TRACE(std::to_string(rc.left) + "," + std::to_string(rc.top) + " to " + std::to_string(rc.right) + "," +
+                     std::to_string(rc.bottom));
+        TTarget target(c);
+        EXPECT_FALSE(UIShared::CBilinearEnlargeUI::EnlargePart(BlockOf(c, source, target), rc));
+        EXPECT_EQ(LargestByteDifference(target, TTarget(c)), 0);
+    }
+}

@@ -42,6 +42,7 @@ public:
     CWindowManagerUI m_manager;
     CDemoCallback m_callback;
     bool m_bBuilt = false;
+    LPCWSTR m_pstrMarkup = nullptr; // the skin's demo.xml when null
 
 protected:
     LPCWSTR GetWindowClassName() const override { return L"LumoraSkinDemoWnd"; }
@@ -50,7 +51,10 @@ protected:
         if (uMsg == WM_CREATE) {
             m_manager.Init(m_hWnd);
             CSkinBuilderUI builder;
-            CControlUI* pRoot = builder.Build(TestSkinFile().c_str(), L"demo.xml", nullptr, &m_callback, &m_manager);
+            if (m_pstrMarkup != nullptr) m_manager.SetSkinFile(TestSkinFile().c_str());
+            CControlUI* pRoot = m_pstrMarkup != nullptr
+                ? builder.Build(nullptr, m_pstrMarkup, nullptr, &m_callback, &m_manager)
+                : builder.Build(TestSkinFile().c_str(), L"demo.xml", nullptr, &m_callback, &m_manager);
             m_bBuilt = pRoot != nullptr && m_manager.AttachRoot(pRoot);
             return 0;
         }
@@ -138,4 +142,40 @@ TEST(SkinWindow, ImageDescriptionDestIsRelativeToTheControl)
     EXPECT_TRUE(CPainterUI::DrawImageDesc(canvas.DC(), &manager, item, RECT{ 0, 0, 50, 50 }, L"frame.png"))
         << "an image outside the paint rect still exists";
     EXPECT_TRUE(canvas.AllPixels(canvas.Rect(), 0x000001));
+}
+
+// A window's first paint shows the picture a later paint of its tree gives, pixel for
+// pixel: the backdrop enlarged straight into the back buffer while the window is shown,
+// opaque and translucent frames stretched with their corners, a picture stretched over
+// part of the window, and the rest drawn as every later paint draws them.
+TEST(SkinWindow, TheFirstPaintShowsWhatALaterPaintOfTheTreeGives)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    CSkinDemoWnd wnd;
+    wnd.m_pstrMarkup = L"<Window size=\"320,200\"><Container bkimage=\"backdrop.png\">"
+                       L"<Container name=\"panel\" float=\"true\" pos=\"20,20,300,180\" "
+                       L"bkimage=\"file='framea.png' corner='3,3,3,3'\"/>"
+                       L"<Control float=\"true\" pos=\"40,40,90,80\" bkimage=\"file='frame.png' corner='3,3,3,3'\"/>"
+                       L"<Control float=\"true\" pos=\"100,40,190,150\" bkimage=\"frames.png\"/>"
+                       L"<Control float=\"true\" pos=\"290,170,299,179\" bkimage=\"frame.png\"/>"
+                       L"</Container></Window>";
+    ASSERT_NE(wnd.Create(nullptr, L"skin demo", WS_POPUP, 0, 40, 40, 320, 200), nullptr);
+    ASSERT_TRUE(wnd.m_bBuilt);
+    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(wnd.GetWindowHandle());
+    CDibCanvas shown(320, 200), later(320, 200);
+    HDC hDC = GetDC(wnd.GetWindowHandle());
+    BitBlt(shown.DC(), 0, 0, 320, 200, hDC, 0, 0, SRCCOPY);
+    ReleaseDC(wnd.GetWindowHandle(), hDC);
+    GdiFlush();
+    PumpMessages();
+    SendMessageW(wnd.GetWindowHandle(), WM_PRINTCLIENT, (WPARAM)later.DC(), PRF_CLIENT);
+    GdiFlush();
+    int nDiffer = 0;
+    for (int y = 0; y < 200; y++)
+        for (int x = 0; x < 320; x++) nDiffer += shown.Pixel(x, y) != later.Pixel(x, y);
+    EXPECT_EQ(nDiffer, 0);
+    EXPECT_EQ(shown.Pixel(40, 40), 0xFF0000u) << "the opaque frame's corner";
+    DestroyWindow(wnd.GetWindowHandle());
+    PumpMessages();
 }
