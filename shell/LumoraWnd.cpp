@@ -63,17 +63,6 @@ RECT WorkAreaOf(HMONITOR monitor, RECT* monitorRect = nullptr)
     return info.rcWork;
 }
 
-// The program's windows go from the screen at once when it quits; the
-// process's end takes them away for good. No other window is activated in
-// their place, which would only cost the quit time.
-BOOL CALLBACK HideAtQuit(HWND window, LPARAM)
-{
-    if (IsWindowVisible(window))
-        SetWindowPos(window, nullptr, 0, 0, 0, 0,
-                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOOWNERZORDER);
-    return TRUE;
-}
-
 } // namespace
 
 CLumoraWnd::CLumoraWnd() : m_notices(this)
@@ -295,7 +284,6 @@ void CLumoraWnd::OnClose(LPARAM lParam)
     }
     RemovePropW(m_hWnd, kMainWindowProperty);
     DeleteTrayIconOnQuit();
-    EnumThreadWindows(GetCurrentThreadId(), HideAtQuit, 0);
     PostQuitMessage(0);
 }
 
