@@ -5,6 +5,7 @@
 #   bench_prefix               creates the prefix on first use
 #   bench_on_exit COMMAND      runs COMMAND at exit, after the benchmark's own clean-up
 #   bench_winpath PATH         PATH as the Windows programs see it
+#   bench_windows_managed Y|N  whether Wine hands the windows to a window manager, for this run only
 #   bench_program_folder BUILD_DIR NAME
 #                              all of the above for a benchmark that starts lumora.exe and the
 #                              bare window program: WORK, a temporary folder removed at exit,
@@ -59,6 +60,19 @@ bench_prefix() {
   # no crash dialog: a crash must end the run, not wait for a click
   "$WINE" reg add 'HKCU\Software\Wine\WineDbg' /v ShowCrashDialog /t REG_DWORD /d 0 /f >/dev/null 2>&1 || true
   wineserver -w || true
+}
+
+# Wine's X11 driver setting "Managed" in the prefix for this run; what the prefix
+# said before is put back at exit, so the other benchmarks sharing it keep theirs.
+bench_windows_managed() {
+  local key='HKCU\Software\Wine\X11 Driver' before
+  before="$("$WINE" reg query "$key" /v Managed 2>/dev/null | tr -d '\r' | awk '$1 == "Managed" { print $3 }' || true)"
+  "$WINE" reg add "$key" /v Managed /t REG_SZ /d "$1" /f >/dev/null 2>&1
+  if [ -n "$before" ]; then
+    bench_on_exit "\"\$WINE\" reg add '$key' /v Managed /t REG_SZ /d '$before' /f >/dev/null 2>&1"
+  else
+    bench_on_exit "\"\$WINE\" reg delete '$key' /v Managed /f >/dev/null 2>&1"
+  fi
 }
 
 bench_winpath() { echo "Z:$1" | sed 's|/|\\|g'; }

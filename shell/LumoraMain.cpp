@@ -87,10 +87,10 @@ void LoadSettings()
 
 // The engine closes its pages and stores what it keeps; then the process ends
 // with the program's windows still up, and the system takes them away with it.
-// Destroyed one by one they cost time the user waits for (under Wine without
-// a window manager about two seconds for every window on the screen: the main
-// window, each notice); their objects are never freed here, so no late
-// message can reach one. The tray icon's removal runs meanwhile.
+// Destroyed or hidden one by one they cost time the user waits for (under Wine
+// without a window manager about two seconds for every window on the screen:
+// the main window, each notice); their objects are never freed here, so no
+// late message can reach one. The tray icon's removal runs meanwhile.
 void EndAfterQuit(CLumoraWnd& mainWnd)
 {
     CefShutdown();

@@ -523,44 +523,21 @@ void CLumoraWnd::AddTrayIcon()
     }
     lstrcpynW(m_trayIcon.szTip, TrayTipText().c_str(), ARRAYSIZE(m_trayIcon.szTip));
     m_trayIconAdded = Shell_NotifyIconW(NIM_ADD, &m_trayIcon) != FALSE;
+    if (m_trayIconAdded) m_trayRemover.Prepare();
 }
 
-// The shell takes the icon away while the program ends: under Wine without a
-// window manager, hiding its stand-alone notification area takes the shell
-// two seconds, which the quit need not wait for. The shell still removes the
-// icon when the program is gone by then. The removal runs beside the engine's
-// shutdown (WaitForTrayIconGone comes after it), so the quit waits for the
-// longer of the two, not for both.
+// The icon goes beside the engine's shutdown (WaitForTrayIconGone comes after
+// it), so the quit waits for the longer of the two, not for both.
 void CLumoraWnd::DeleteTrayIconOnQuit()
 {
     if (!m_trayIconAdded) return;
     m_trayIconAdded = false;
-    auto* icon = new NOTIFYICONDATAW(m_trayIcon);
-    HANDLE thread = CreateThread(nullptr, 0, &CLumoraWnd::DeleteTrayIconThread, icon, 0, nullptr);
-    if (!thread) {
-        DeleteTrayIconThread(icon);
-        return;
-    }
-    if (m_trayDeleteThread) CloseHandle(m_trayDeleteThread);
-    m_trayDeleteThread = thread;
-    m_trayDeleteStart = GetTickCount();
+    m_trayRemover.Remove(m_trayIcon);
 }
 
 void CLumoraWnd::WaitForTrayIconGone()
 {
-    if (!m_trayDeleteThread) return;
-    DWORD waited = GetTickCount() - m_trayDeleteStart;
-    WaitForSingleObject(m_trayDeleteThread, waited < kTrayDeleteWaitMs ? kTrayDeleteWaitMs - waited : 0);
-    CloseHandle(m_trayDeleteThread);
-    m_trayDeleteThread = nullptr;
-}
-
-DWORD WINAPI CLumoraWnd::DeleteTrayIconThread(LPVOID parameter)
-{
-    auto* icon = static_cast<NOTIFYICONDATAW*>(parameter);
-    Shell_NotifyIconW(NIM_DELETE, icon);
-    delete icon;
-    return 0;
+    m_trayRemover.WaitUntilRemoved(kTrayDeleteWaitMs);
 }
 
 void CLumoraWnd::DeleteTrayIcon()

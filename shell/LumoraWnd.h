@@ -13,6 +13,7 @@
 #include "PageCommandQueue.h"
 #include "BossKeyHiding.h"
 #include "PowerOffWatch.h"
+#include "TrayIconRemover.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
@@ -142,7 +143,6 @@ private:
     void AddTrayIcon();
     void DeleteTrayIcon();
     void DeleteTrayIconOnQuit();
-    static DWORD WINAPI DeleteTrayIconThread(LPVOID parameter);
     void StartUpdater(LPCWSTR arguments) const;
     void CreateViews();
     void CreateViewBrowser(int view);
@@ -200,8 +200,7 @@ private:
     CWindowManagerUI m_manager;
     NOTIFYICONDATAW m_trayIcon = {};
     bool m_trayIconAdded = false;
-    HANDLE m_trayDeleteThread = nullptr; // the quit's removal of the icon
-    DWORD m_trayDeleteStart = 0;
+    CTrayIconRemover m_trayRemover; // the quit's removal of the icon
     bool m_hotKeyRegistered = false;
     bool m_inApplicationWindowList = false;
     bool m_initialized = false;  // every named control was found

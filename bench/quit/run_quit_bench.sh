@@ -7,6 +7,10 @@
 # is the benchmark's own (no updater in it, so none starts). Starts a private Xvfb
 # when there is no display; on a display of your own, leave the mouse and keyboard
 # alone while it runs. Not a test: nothing here passes or fails.
+# Windows are unmanaged, as the tests have them (Wine's "Managed" N): without a window
+# manager, Wine waits up to 2 s for one whenever a managed window is destroyed, and the
+# bare window's process outlives its window by that much. QUIT_BENCH_MANAGED=Y keeps
+# Wine's default, managed windows (on a display with a window manager, say).
 #   bench/quit/run_quit_bench.sh [build folder, default build/out] [rounds, default 5]
 # Build it first: cmake --build build/out --target quit_bench lumora_skin_main
 set -euo pipefail
@@ -17,6 +21,8 @@ ROUNDS="${2:-5}"
 bench_record_figures quit "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 . "$ROOT/bench/bench_wine.sh"
 bench_program_folder "$BUILD_DIR" quit
+bench_windows_managed "${QUIT_BENCH_MANAGED:-N}"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores); windows managed: ${QUIT_BENCH_MANAGED:-N}"
 
 cd "$BUILD_DIR/bench"
 "$WINE" ./quit_bench.exe "$ROUNDS" "$(bench_winpath "$WORK/prog/lumora.exe")" "$(bench_winpath "$WORK/prog/bare_window.exe")"

@@ -26,14 +26,20 @@ bool RendererThread::Start(CefRefPtr<CefRenderProcessHandler> handler, CefRefPtr
     return true;
 }
 
+void RendererThread::BeginStop()
+{
+    if (!thread_.joinable() || stopPosted_) return;
+    // False when the thread could not make its task window: it has already ended.
+    stopPosted_ = tasks_.Post([] { PostQuitMessage(0); });
+}
+
 void RendererThread::Stop()
 {
     if (thread_.joinable()) {
-        if (!tasks_.Post([] { PostQuitMessage(0); })) {
-            // The thread could not make its task window; it has already ended.
-        }
+        BeginStop();
         thread_.join();
     }
+    stopPosted_ = false;
     if (ready_) CloseHandle(ready_);
     ready_ = nullptr;
     started_ = false;
@@ -55,8 +61,7 @@ void RendererThread::Run(CefRefPtr<CefListValue> extraInfo)
     if (!ok) return;
     RunMessagePump(L"renderer");
     enteredContexts_.clear();
-    for (auto& entry : browsers_) entry.second->DropDocument();
-    browsers_.clear();
+    while (!browsers_.empty()) RemoveBrowser(browsers_.begin()->first);
     channel_.Destroy();
     tasks_.Destroy();
 }

@@ -25,6 +25,10 @@ public:
     // Starts the thread and waits until it runs the handler's start-up
     // callbacks and takes tasks.
     bool Start(CefRefPtr<CefRenderProcessHandler> handler, CefRefPtr<CefListValue> extraInfo);
+    // Asks the thread to end and returns at once: its own clean-up (its
+    // browsers, channel and task window) then runs beside the caller's.
+    void BeginStop();
+    // Ends the thread and waits for it.
     void Stop();
     bool Post(Task task) { return tasks_.Post(std::move(task)); }
 
@@ -53,6 +57,7 @@ private:
     std::thread thread_;
     HANDLE ready_ = nullptr;
     bool started_ = false;
+    bool stopPosted_ = false;
     TaskWindow tasks_;
     PageChannel channel_;
     CefRefPtr<CefRenderProcessHandler> handler_;

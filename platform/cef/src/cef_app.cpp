@@ -100,11 +100,14 @@ void CefShutdown()
 {
     EngineState& engine = Engine();
     if (!engine.initialized) return;
+    // The renderer lets go of its side of every browser itself, while this
+    // thread closes the browsers' windows.
+    engine.renderer.BeginStop();
     cef_stand_in::BrowserImpl::CloseAll();
+    engine.uiTasks.Destroy();
     engine.renderer.Stop();
     engine.rendererStarted = false;
     cef_stand_in::ClearExtensions();
-    engine.uiTasks.Destroy();
     engine.app = nullptr;
     engine.pluginPaths.clear();
     engine.initialized = false;

@@ -11,6 +11,7 @@
 
 #include "LumoraProcess.h"
 #include "LumoraProgramSuite.h"
+#include "PostedInput.h"
 #include "ScreenShot.h"
 #include "TestProgramFolder.h"
 #include "WindowProbes.h"
@@ -26,6 +27,10 @@ const UINT kSelectPageMessage = WM_APP + 3;
 const LPARAM kQuitRequest = 0x800;
 const WPARAM kCheckForUpdatesCommand = 0x800D;
 const WPARAM kExitCommand = 105;
+const WPARAM kSettingsCommand = 0x8009;
+// dialog.xml (520 x 380): the "退出程序" option of "关闭主面板时", and "确定"
+const POINT kQuitOnCloseOption = { 168, 115 };
+const POINT kDialogOkButton = { 283, 353 };
 const int kCaptionHeight = 58; // main.xml
 const int kStatusHeight = 26;
 
@@ -283,6 +288,41 @@ TEST(MainWindowWithoutPortal, ViewsThatCannotLoadShowTheErrorPageAndTheExitComma
 
     SendMessageW(main, WM_COMMAND, kExitCommand, 0);
     EXPECT_EQ(process.WaitExit(15000), 0u);
+}
+
+// A choice saved in the settings dialog just before the quit is not lost with
+// the quit: the file holds it once the program has ended, and the next run
+// goes by it (its close button now ends the program instead of hiding it).
+TEST(MainWindowQuit, ASettingSavedJustBeforeTheQuitIsReadBackByTheNextRun)
+{
+    TestProgramFolder folder(L"mainwnd_quit_saves", { L"home.html", L"tv.html", L"playing.html" });
+    ASSERT_TRUE(folder.Ready());
+    ASSERT_NE(folder.ReadSetting(L"quit"), 1) << "the run starts with close-to-tray";
+    {
+        LumoraProcess process;
+        ASSERT_TRUE(process.Start(folder.Path()));
+        HWND main = process.WaitForMainWindow();
+        ASSERT_NE(main, nullptr);
+        PostMessageW(main, WM_COMMAND, kSettingsCommand, 0);
+        std::vector<HWND> dialogs;
+        ASSERT_TRUE(WaitUntil([&] { return (dialogs = VisibleWindowsOf(process.ProcessId(), L"Lumora")).size() == 2; }))
+            << dialogs.size() << " windows of the program shown, the settings dialog not among them";
+        HWND dialog = dialogs[0] == main ? dialogs[1] : dialogs[0];
+        PostClick(dialog, kQuitOnCloseOption);
+        PostClick(dialog, kDialogOkButton);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(dialog); })) << "OK did not close the dialog";
+        PostMessageW(main, WM_COMMAND, kExitCommand, 0);
+        ASSERT_EQ(process.WaitExit(15000), 0u);
+    }
+    EXPECT_EQ(folder.ReadSetting(L"quit"), 1) << "the file lost the choice";
+
+    LumoraProcess next;
+    ASSERT_TRUE(next.Start(folder.Path()));
+    HWND main = next.WaitForMainWindow();
+    ASSERT_NE(main, nullptr);
+    PostMessageW(main, WM_SYSCOMMAND, SC_CLOSE, 0);
+    EXPECT_EQ(next.WaitExit(15000), 0u) << "the next run did not go by the saved choice: "
+                                        << (IsWindow(main) && !IsWindowVisible(main) ? "it hid its window" : "");
 }
 
 // A skin without "main.xml" (the UI library's test skin): the program says so

@@ -534,17 +534,20 @@ TEST_F(MainWindowUse, FullScreenShowsThePageEdgeToEdge)
     const int midY = (monitor.top + monitor.bottom) / 2;
     std::unique_ptr<ScreenShot> shot;
     auto page = [&](int x, int y) { return Near(shot->Pixel(x - monitor.left, y - monitor.top), 0xFFFFFF); };
+    const int width = static_cast<int>(monitor.right - monitor.left);
+    auto addressBar = [&] { return Near(shot->Pixel(0, 0), 0xEEEEEE) && Near(shot->Pixel(width - 1, 0), 0xEEEEEE); };
+    // The page's body can be on the screen before its address bar is: the
+    // picture waited for is the whole one.
     EXPECT_TRUE(WaitUntil([&] {
         shot.reset(new ScreenShot(monitor));
         return page(midX, midY + 100) && page(monitor.left, midY + 100) && page(monitor.right - 1, midY + 100) &&
-            page(midX, monitor.bottom - 1);
+            page(midX, monitor.bottom - 1) && addressBar();
     })) << "left "
         << std::hex << shot->Pixel(0, midY + 100 - monitor.top) << " right "
         << shot->Pixel(monitor.right - 1 - monitor.left, midY + 100 - monitor.top) << " bottom "
         << shot->Pixel(midX - monitor.left, monitor.bottom - 1 - monitor.top);
     // The top row is the stand-in page's address bar, from corner to corner.
-    for (int x : { 0, 2, static_cast<int>(monitor.right - monitor.left) - 3,
-                   static_cast<int>(monitor.right - monitor.left) - 1 })
+    for (int x : { 0, 2, width - 3, width - 1 })
         EXPECT_TRUE(Near(shot->Pixel(x, 0), 0xEEEEEE)) << "x " << x << ": " << std::hex << shot->Pixel(x, 0);
     shot->Save(ShotPath(L"mainwnd_fullscreen"));
     ASSERT_TRUE(process_->SendPageMessage("setFullscreen", "[false]"));
