@@ -13,6 +13,7 @@
 # Not a test: nothing here passes or fails on timings.
 
 . "$ROOT/tools/no_address_randomization.sh"
+. "$ROOT/tools/private_xvfb.sh"
 
 BENCH_XVFB_PID=
 BENCH_EXIT_HOOKS=()
@@ -43,13 +44,9 @@ bench_wine_env() {
 
 bench_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local n=95
-  while [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ]; do n=$((n+1)); done
   # shellcheck disable=SC2086 # BENCH_XVFB_ARGS: more options, word by word
-  Xvfb ":$n" -screen 0 1280x800x24 -nolisten tcp ${BENCH_XVFB_ARGS:-} >/dev/null 2>&1 &
-  BENCH_XVFB_PID=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  private_xvfb ${BENCH_XVFB_ARGS:-} || exit 1
+  BENCH_XVFB_PID=$PRIVATE_XVFB_PID
 }
 
 bench_prefix() {
