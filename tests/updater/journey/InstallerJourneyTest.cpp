@@ -281,21 +281,14 @@ void PostClose(HWND window, const TClose& close)
     PostMessageW(window, close.message, close.wParam, close.lParam);
 }
 
-// Every thread of the process stops where it is, so the test can look at
-// the folder in the middle of the copy before it ends the process.
-void SuspendProcess(DWORD processId)
+// Every thread of the process stops where it is, in one call, so the test can
+// look at the folder in the middle of the copy before it ends the process.
+bool SuspendProcess(HANDLE process)
 {
-    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPTHREAD, 0);
-    if (snapshot == INVALID_HANDLE_VALUE) return;
-    THREADENTRY32 entry = { sizeof(entry) };
-    for (BOOL more = Thread32First(snapshot, &entry); more; more = Thread32Next(snapshot, &entry)) {
-        if (entry.th32OwnerProcessID != processId) continue;
-        if (HANDLE thread = OpenThread(THREAD_SUSPEND_RESUME, FALSE, entry.th32ThreadID)) {
-            SuspendThread(thread);
-            CloseHandle(thread);
-        }
-    }
-    CloseHandle(snapshot);
+    using SuspendCall = LONG(NTAPI*)(HANDLE);
+    const auto suspend =
+        reinterpret_cast<SuspendCall>(GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "NtSuspendProcess"));
+    return suspend != nullptr && suspend(process) >= 0;
 }
 
 // Whether a window of the update's programs still has something to paint.
@@ -807,15 +800,24 @@ TEST_F(InstallerJourneyTest, InstallerKilledMidCopyLeavesTheEarlierInstallationA
     AcceptUpdate(L"journey-k1-new-version");
     const std::wstring staging = std::wstring(kTarget) + L"\\~lumora.new";
     // Looked for as often as the system lets a thread run: the unpacking
-    // takes a moment only.
+    // takes a moment only. The setup is held from its start, so that it stops
+    // in one call the moment its work folder shows: looking it up and walking
+    // its threads only then took long enough under load for the unpacking to
+    // end and the swap to begin.
+    HANDLE setup = nullptr;
     bool caught = false;
     for (ULONGLONG deadline = GetTickCount64() + kLimitMs; !caught && GetTickCount64() < deadline; Sleep(1)) {
-        if (GetFileAttributesW(staging.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
-        for (const RunningProcess& setup : ProcessesNamed(L"LumoraSetup.exe")) {
-            SuspendProcess(setup.id);
-            caught = true;
+        if (setup == nullptr) {
+            for (const RunningProcess& found : ProcessesNamed(L"LumoraSetup.exe")) {
+                setup = OpenProcess(PROCESS_SUSPEND_RESUME, FALSE, found.id);
+                break;
+            }
+            continue;
         }
+        if (GetFileAttributesW(staging.c_str()) == INVALID_FILE_ATTRIBUTES) continue;
+        caught = SuspendProcess(setup);
     }
+    if (setup != nullptr) CloseHandle(setup);
     ASSERT_TRUE(caught) << "the installer never began its copy";
     // Stopped while unpacking: nothing of the installation is replaced yet.
     EXPECT_TRUE(FilesOf(kTarget) == m_earlier) << "the copy had got past the unpacking";
