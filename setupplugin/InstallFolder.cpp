@@ -11,6 +11,7 @@
 
 #include "FolderPath.h"
 #include "PlainFile.h"
+#include "ProgramContract.h"
 
 namespace {
 
@@ -186,7 +187,7 @@ std::wstring CInstallFolder::Refusal(const std::wstring& folder)
 
 bool CInstallFolder::HoldsInstallation(const std::wstring& folder)
 {
-    for (const wchar_t* pstrName : { L"lumora.exe", kInstalledListName }) {
+    for (const wchar_t* pstrName : { ProgramContract::kMainProgram, ProgramContract::kInstalledListFile }) {
         DWORD attributes = ::GetFileAttributesW((folder + L"\\" + pstrName).c_str());
         if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return true;
     }

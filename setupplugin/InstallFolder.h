@@ -15,8 +15,6 @@ class CInstallFolder
 {
 public:
     static constexpr const wchar_t* kOwnFolderName = L"Lumora";
-    // The file list an installation keeps of the files the installer wrote.
-    static constexpr const wchar_t* kInstalledListName = L"installed.list";
 
     // Children tried in a folder that is not Lumora's before giving up.
     static constexpr int kMaxOwnChildren = 99;

@@ -135,12 +135,12 @@ std::vector<std::wstring> CUninstallCleaner::ReadList(const std::wstring& path)
 // that stops on a file in use can be run again.
 void CUninstallCleaner::RemoveInstalledFiles()
 {
-    std::vector<std::wstring> listed = ReadList(m_folder + L"\\" + CInstallFolder::kInstalledListName);
+    std::vector<std::wstring> listed = ReadList(m_folder + L"\\" + kInstalledListFile);
     for (const std::wstring& known : ReadList(m_knownList)) {
         if (std::find(listed.begin(), listed.end(), known) == listed.end()) listed.push_back(known);
     }
     for (const std::wstring& relative : listed) {
-        if (_wcsicmp(relative.c_str(), CInstallFolder::kInstalledListName) == 0) continue;
+        if (_wcsicmp(relative.c_str(), kInstalledListFile) == 0) continue;
         if (_wcsicmp(relative.c_str(), m_leftForLater.c_str()) == 0) continue;
         RemoveOwnFile(relative);
         for (const wchar_t* pstrWork : kWorkFolders) {
@@ -150,7 +150,7 @@ void CUninstallCleaner::RemoveInstalledFiles()
         }
         m_ownFolders.push_back(CFolderPath::ParentOf(relative));
     }
-    if (m_stuckFile.empty()) RemoveOwnFile(CInstallFolder::kInstalledListName);
+    if (m_stuckFile.empty()) RemoveOwnFile(kInstalledListFile);
 }
 
 // True when a folder on the way from the installation folder to relative (the
