@@ -1,6 +1,7 @@
 #include "WindowProbes.h"
 
 #include <shellapi.h>
+#include <tlhelp32.h>
 
 #include <cwchar>
 
@@ -57,6 +58,60 @@ bool TrayIconPresent(HWND main)
     data.hWnd = main;
     data.uID = 107;
     return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+namespace {
+
+std::string NarrowText(const wchar_t* text)
+{
+    std::string narrow;
+    for (; *text; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
+    return narrow;
+}
+
+std::string ProcessName(DWORD processId)
+{
+    HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return "?";
+    PROCESSENTRY32W entry = {};
+    entry.dwSize = sizeof(entry);
+    std::string name = "(gone)";
+    for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
+        if (entry.th32ProcessID == processId) name = NarrowText(entry.szExeFile);
+    CloseHandle(snapshot);
+    return name;
+}
+
+// Whether the shell takes a new icon now, from a window of this process.
+std::string TrayTakesAnIcon()
+{
+    HWND probe = CreateWindowExW(0, L"STATIC", L"tray probe", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    NOTIFYICONDATAW data = {};
+    data.cbSize = sizeof(data);
+    data.hWnd = probe;
+    data.uID = 1;
+    data.uFlags = NIF_ICON;
+    data.hIcon = LoadIconW(nullptr, MAKEINTRESOURCEW(32512)); // IDI_APPLICATION
+    const bool added = Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
+    if (added) Shell_NotifyIconW(NIM_DELETE, &data);
+    DestroyWindow(probe);
+    return added ? "takes a new icon" : "refuses a new icon too";
+}
+
+} // namespace
+
+std::string TrayDescribed(HWND main)
+{
+    std::string seen = "main window " + std::string(IsWindow(main) ? "there" : "gone");
+    HWND tray = FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr);
+    if (!tray) return seen + "; no Shell_TrayWnd window at all";
+    DWORD owner = 0;
+    GetWindowThreadProcessId(tray, &owner);
+    DWORD_PTR result = 0;
+    const bool answers = SendMessageTimeoutW(tray, WM_NULL, 0, 0, SMTO_ABORTIFHUNG, 2000, &result) != 0;
+    seen += "; Shell_TrayWnd of process " + std::to_string(owner) + " (" + ProcessName(owner) + ")";
+    seen += answers ? ", which answers and " + TrayTakesAnIcon() : ", which does not answer within 2 s";
+    return seen;
 }
 
 namespace {

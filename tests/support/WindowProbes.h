@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include <string>
 #include <vector>
 
 // Looks at another process's windows from outside, as any program could, and
@@ -19,6 +20,9 @@ std::vector<HWND> VisibleWindowsOf(DWORD processId, const wchar_t* className);
 std::vector<HWND> NoticePopups(DWORD processId);
 // Whether the main window's tray icon (id 107) is there.
 bool TrayIconPresent(HWND main);
+// What a missing tray icon was up against: the shell's notification window,
+// its process, whether it answers, and whether it takes an icon of the test's.
+std::string TrayDescribed(HWND main);
 
 // A real mouse event at a screen point (or only a button change there).
 void MouseInput(DWORD flags, POINT screen);

@@ -228,7 +228,8 @@ TEST_F(MainWindow, ScreenShowsTheSkinnedWindowInEveryColourScheme)
 
 TEST_F(MainWindow, BossKeyHidesEverythingAndBringsBackWhatWasShownAsItWas)
 {
-    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "the tray icon is there before the boss key";
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); }))
+        << "the tray icon is there before the boss key: " << TrayDescribed(main_);
     SendMessageW(main_, WM_SYSCOMMAND, SC_MAXIMIZE, 0);
     ASSERT_TRUE(IsZoomed(main_));
 

@@ -303,7 +303,8 @@ TEST_F(MainWindowUse, SeveralNoticesStackWithoutCoveringEachOtherAndEachTakesThe
 // so everything it hid and the tray icon come back, and Alt+Q hides again.
 TEST_F(MainWindowUse, BossKeySecondStartAndBossKeyAgain)
 {
-    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "the tray icon is there before the boss key";
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); }))
+        << "the tray icon is there before the boss key: " << TrayDescribed(main_);
     std::vector<HWND> popups = OpenNotices({ R"(["公告|消息",""])" });
     ASSERT_EQ(popups.size(), 1u);
 
@@ -317,7 +318,7 @@ TEST_F(MainWindowUse, BossKeySecondStartAndBossKeyAgain)
     EXPECT_EQ(second.WaitExit(20000), 0u) << "the second start ends at once";
     EXPECT_TRUE(WaitUntil([&] { return IsWindowVisible(main_) && IsWindowVisible(popups[0]); }))
         << "the windows come back as they were";
-    EXPECT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "with the tray icon";
+    EXPECT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "with the tray icon: " << TrayDescribed(main_);
 
     SendMessageW(main_, WM_HOTKEY, 1, MAKELPARAM(MOD_ALT, 'Q'));
     EXPECT_FALSE(IsWindowVisible(main_)) << "the next Alt+Q hides again";
@@ -359,7 +360,8 @@ bool OpenEnginePopup(const LumoraProcess& process, const std::wstring& address)
 // a popup hidden before stays hidden.
 TEST_F(MainWindowUse, BossKeyHidesTheEnginesPopupsAndBringsBackWhatItHid)
 {
-    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); })) << "the tray icon is there before the boss key";
+    ASSERT_TRUE(WaitUntil([&] { return TrayIconPresent(main_); }))
+        << "the tray icon is there before the boss key: " << TrayDescribed(main_);
     HeldPageServer server;
     ASSERT_TRUE(server.Start());
     std::wstring otherSite = server.HeldAddress();
