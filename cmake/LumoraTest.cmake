@@ -38,8 +38,11 @@ function(lumora_test name)
   if(NOT T_TIMEOUT)
     set(T_TIMEOUT 300)
   endif()
+  # The wrapper ends a hung test program itself, ahead of ctest, so that its
+  # output so far is printed; a server wrapper around it still has time to end.
+  math(EXPR _limit "${T_TIMEOUT} - 20")
   set_tests_properties(${name} PROPERTIES TIMEOUT ${T_TIMEOUT}
-    ENVIRONMENT "WINEPREFIX=${LUMORA_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mshtml=")
+    ENVIRONMENT "WINEPREFIX=${LUMORA_WINEPREFIX};WINEDEBUG=-all;WINEDLLOVERRIDES=mshtml=;LUMORA_TEST_LIMIT=${_limit}")
   if(T_LOCK)
     set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${T_LOCK}")
   endif()

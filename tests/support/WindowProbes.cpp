@@ -105,6 +105,11 @@ std::string TrayDescribed(HWND main)
     std::string seen = "main window " + std::string(IsWindow(main) ? "there" : "gone");
     HWND tray = FindWindowExW(nullptr, nullptr, L"Shell_TrayWnd", nullptr);
     if (!tray) return seen + "; no Shell_TrayWnd window at all";
+    // A second shell process would have a notification window of its own,
+    // and a program's icon would be in whichever it found first.
+    int trays = 0;
+    for (HWND other = tray; other; other = FindWindowExW(nullptr, other, L"Shell_TrayWnd", nullptr)) ++trays;
+    seen += "; " + std::to_string(trays) + " Shell_TrayWnd window(s)";
     DWORD owner = 0;
     GetWindowThreadProcessId(tray, &owner);
     DWORD_PTR result = 0;
