@@ -2,7 +2,7 @@
 
 #include <cwchar>
 
-#include "AttributeValueUI.h"
+#include "ControlAttributesUI.h"
 #include "PainterUI.h"
 
 namespace {
@@ -424,83 +424,12 @@ void CControlUI::DoEvent(TEventRecUI& event)
 
 void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue)
 {
-    if (wcscmp(pstrName, L"pos") == 0) {
-        RECT rc = CAttributeValueUI::ParseRect(pstrValue);
-        SIZE szXY = { rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom };
-        SetFixedXY(szXY);
-        const int nMax = CAttributeValueUI::MaxCoordinate; // each side is held, their distance too
-        SetFixedWidth(CAttributeValueUI::Clamp(rc.right - rc.left, -nMax, nMax));
-        SetFixedHeight(CAttributeValueUI::Clamp(rc.bottom - rc.top, -nMax, nMax));
-    } else if (wcscmp(pstrName, L"relativepos") == 0) {
-        int v[4];
-        CAttributeValueUI::ParseInts(pstrValue, v, 4);
-        SetRelativePos(v[0], v[1], v[2], v[3]);
-    } else if (wcscmp(pstrName, L"padding") == 0) {
-        SetPadding(CAttributeValueUI::ParseRect(pstrValue));
-    } else if (wcscmp(pstrName, L"bkcolor") == 0) {
-        SetBkColor(CAttributeValueUI::ParseColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bkcolor2") == 0) {
-        SetBkColor2(CAttributeValueUI::ParseColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bordercolor") == 0) {
-        SetBorderColor(CAttributeValueUI::ParseColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bordersize") == 0) {
-        SetBorderSize(CAttributeValueUI::ParseBorderSize(pstrValue));
-    } else if (wcscmp(pstrName, L"bkimage") == 0) {
-        SetBkImage(pstrValue);
-    } else if (wcscmp(pstrName, L"ftimage") == 0) {
-        SetForeImage(pstrValue);
-    } else if (wcscmp(pstrName, L"width") == 0) {
-        SetFixedWidth(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"height") == 0) {
-        SetFixedHeight(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"minwidth") == 0) {
-        SetMinWidth(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"minheight") == 0) {
-        SetMinHeight(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"maxwidth") == 0) {
-        SetMaxWidth(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"maxheight") == 0) {
-        SetMaxHeight(CAttributeValueUI::ParseCoordinate(pstrValue));
-    } else if (wcscmp(pstrName, L"name") == 0) {
-        SetName(pstrValue);
-    } else if (wcscmp(pstrName, L"text") == 0) {
-        SetText(pstrValue);
-    } else if (wcscmp(pstrName, L"tooltip") == 0) {
-        SetToolTip(pstrValue);
-    } else if (wcscmp(pstrName, L"userdata") == 0) {
-        SetUserData(pstrValue);
-    } else if (wcscmp(pstrName, L"enabled") == 0) {
-        SetEnabled(CAttributeValueUI::ParseBool(pstrValue));
-    } else if (wcscmp(pstrName, L"mouse") == 0) {
-        SetMouseEnabled(CAttributeValueUI::ParseBool(pstrValue));
-    } else if (wcscmp(pstrName, L"visible") == 0) {
-        SetVisible(CAttributeValueUI::ParseBool(pstrValue));
-    } else if (wcscmp(pstrName, L"float") == 0) {
-        SetFloat(CAttributeValueUI::ParseBool(pstrValue));
-    } else if (wcscmp(pstrName, L"shortcut") == 0) {
-        SetShortcut(pstrValue[0]);
-    }
+    CControlAttributesUI::Apply(*this, pstrName, pstrValue);
 }
 
-// name="value" pairs separated by exactly one blank; the first malformed pair ends
-// the list.
 void CControlUI::ApplyAttributeList(LPCWSTR pstrList)
 {
-    if (pstrList == nullptr) return;
-    LPCWSTR p = pstrList;
-    while (*p != L'\0') {
-        LPCWSTR pEqual = wcschr(p, L'=');
-        if (pEqual == nullptr || pEqual[1] != L'"') return;
-        CStringUI sName(p, static_cast<int>(pEqual - p));
-        LPCWSTR pValue = pEqual + 2;
-        LPCWSTR pQuote = wcschr(pValue, L'"');
-        if (pQuote == nullptr) return;
-        CStringUI sValue(pValue, static_cast<int>(pQuote - pValue));
-        SetAttribute(sName.GetData(), sValue.GetData());
-        p = pQuote + 1;
-        if (*p != L' ' || p[1] == L' ') return; // exactly one blank between pairs
-        p++;
-    }
+    CControlAttributesUI::ApplyList(*this, pstrList);
 }
 
 SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/)

@@ -1,11 +1,8 @@
 #include "WindowManagerUI.h"
 
-#include <cwctype>
-
 #include "ActiveXUI.h"
 #include "ControlUI.h"
 #include "TreeSearchUI.h"
-#include "uishared/ImageDecoderUI.h"
 #include "uishared/ParentChainUI.h"
 
 namespace {
@@ -16,15 +13,14 @@ const UINT kMsgDelayedCleanup = WM_APP + 1;
 const UINT kReflectBase = 0x2000;
 const int kHashBuckets = 83;
 
-HPEN g_hUpdateRectPen = nullptr;
-
-// Called once per process, by the first manager.
+// Called by every manager; does its work once per process.
 void InitProcessResources()
 {
-    if (g_hUpdateRectPen != nullptr) return;
-    g_hUpdateRectPen = ::CreatePen(PS_SOLID, 1, RGB(220, 0, 0));
-    ::InitCommonControls();
-    ::LoadLibraryW(L"msimg32.dll");
+    static const bool bDone = [] {
+        ::InitCommonControls();
+        return ::LoadLibraryW(L"msimg32.dll") != nullptr;
+    }();
+    (void)bDone;
 }
 
 // Hosted browser controls (ActiveX and HTML controls) get a chance to translate
@@ -41,11 +37,10 @@ HINSTANCE CWindowManagerUI::m_hInstance = nullptr;
 CPtrArrayUI CWindowManagerUI::m_aPreMessages;
 
 CWindowManagerUI::CWindowManagerUI()
-    : m_hWndPaint(nullptr), m_hDcPaint(nullptr), m_hDcOffscreen(nullptr), m_hbmpOffscreen(nullptr), m_mouse(*this),
-      m_bShowUpdateRect(false), m_pRoot(nullptr), m_pFocus(nullptr), m_pEventKey(nullptr), m_szMinWindow(),
-      m_szInitWindowSize(), m_rcSizeBox(), m_szRoundCorner(), m_rcCaption(), m_bFirstLayout(true),
+    : m_hWndPaint(nullptr), m_hDcPaint(nullptr), m_mouse(*this), m_keyboard(*this), m_pRoot(nullptr), m_pFocus(nullptr),
+      m_szMinWindow(), m_szInitWindowSize(), m_rcSizeBox(), m_szRoundCorner(), m_rcCaption(), m_bFirstLayout(true),
       m_bUpdateNeeded(false), m_bFocusNeeded(false), m_bOffscreenPaint(true), m_mNameHash(kHashBuckets),
-      m_pParentManager(nullptr), m_dwDefaultDisabledColor(0xFFA7A6AA)
+      m_pParentManager(nullptr)
 {
     InitProcessResources();
 }
@@ -59,9 +54,9 @@ CWindowManagerUI::~CWindowManagerUI()
     m_pRoot = nullptr;
     delete pRoot;
     ForgetHostedControls();
-    ReleaseResources();
+    m_Resources.Release();
     m_mouse.DestroyToolTip();
-    DropOffscreen();
+    m_backBuffer.Drop();
     if (m_hDcPaint != nullptr) ::ReleaseDC(m_hWndPaint, m_hDcPaint);
     int iIndex = m_aPreMessages.Find(this);
     if (iIndex >= 0) m_aPreMessages.Remove(iIndex);
@@ -71,6 +66,7 @@ void CWindowManagerUI::Init(HWND hWnd)
 {
     m_hWndPaint = hWnd;
     m_hDcPaint = ::GetDC(hWnd);
+    m_Resources.SetPaintDC(m_hDcPaint);
     if (m_aPreMessages.Find(this) < 0) m_aPreMessages.Add(this);
 }
 
@@ -109,13 +105,13 @@ void CWindowManagerUI::Invalidate(const RECT& rcItem)
     // Without a window, a null handle would invalidate every window on the desktop.
     if (m_hWndPaint == nullptr || m_bLayingOutWhole) return;
     ::InvalidateRect(m_hWndPaint, &rcItem, FALSE);
-    m_paintAhead.Stale(rcItem);
+    m_backBuffer.PaintAhead().Stale(rcItem);
 }
 
 // The whole window repainted, the tree included: what was painted ahead no longer counts.
 void CWindowManagerUI::InvalidateWhole()
 {
-    m_paintAhead.Drop();
+    m_backBuffer.PaintAhead().Drop();
     // Without a window, a null handle would invalidate every window on the desktop.
     if (m_hWndPaint != nullptr) ::InvalidateRect(m_hWndPaint, nullptr, FALSE);
 }
@@ -180,7 +176,7 @@ void CWindowManagerUI::SetMinInfo(int cx, int cy)
 
 void CWindowManagerUI::SetShowUpdateRect(bool bShow)
 {
-    m_bShowUpdateRect = bShow;
+    m_backBuffer.SetShowUpdateRect(bShow);
 }
 
 // ---------------------------------------------------------------------------
@@ -192,7 +188,7 @@ void CWindowManagerUI::SetShowUpdateRect(bool bShow)
 bool CWindowManagerUI::AttachRoot(CControlUI* pControl)
 {
     SetFocus(nullptr);
-    m_pEventKey = nullptr;
+    m_keyboard.ForgetControls();
     m_mouse.ForgetControls();
     if (m_pRoot != nullptr) {
         m_aPostPaintControls.Empty();
@@ -227,7 +223,7 @@ void CWindowManagerUI::RegisterNames(CControlUI* pControl)
 // Called by a control's destructor: nothing of the manager may keep pointing at it.
 void CWindowManagerUI::ReapObjects(CControlUI* pControl)
 {
-    if (pControl == m_pEventKey) m_pEventKey = nullptr;
+    m_keyboard.Forget(pControl);
     m_mouse.Forget(pControl);
     if (pControl == m_pFocus) m_pFocus = nullptr;
     if (pControl == m_pRoot) m_pRoot = nullptr;
@@ -438,21 +434,8 @@ bool CWindowManagerUI::HandleWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
         return false;
     }
     case WM_KEYDOWN:
-        if (m_pFocus != nullptr) {
-            OnKey(EventKeyDown, m_pFocus, wParam, lParam);
-            m_pEventKey = m_pFocus;
-        }
-        return false;
     case WM_KEYUP:
-        if (m_pEventKey != nullptr) {
-            CControlUI* pKey = m_pEventKey;
-            m_pEventKey = nullptr;
-            OnKey(EventKeyUp, pKey, wParam, lParam);
-        }
-        return false;
-    case WM_CHAR:
-        if (m_pFocus != nullptr) OnKey(EventChar, m_pFocus, wParam, lParam);
-        return false;
+    case WM_CHAR: m_keyboard.HandleMessage(uMsg, wParam, lParam); return false;
     case WM_TIMER: OnTimer(wParam); return false;
     case WM_PRINTCLIENT: OnPrintClient(reinterpret_cast<HDC>(wParam), lParam); return false;
     case WM_DRAWITEM:
@@ -462,11 +445,6 @@ bool CWindowManagerUI::HandleWindowMessage(UINT uMsg, WPARAM wParam, LPARAM lPar
     case kMsgDelayedCleanup: DeleteQueuedRoots(); return false;
     default: return m_mouse.HandleMessage(uMsg, wParam, lParam);
     }
-}
-
-void CWindowManagerUI::OnKey(TEventTypeUI type, CControlUI* pTarget, WPARAM wParam, LPARAM lParam)
-{
-    SendEvent(pTarget, type, pTarget, GetMousePos(), static_cast<WORD>(wParam), GetMouseKeyFlags(), wParam, lParam);
 }
 
 void CWindowManagerUI::OnClose()
@@ -517,7 +495,7 @@ void CWindowManagerUI::LayoutTree()
     if (::IsRectEmpty(&rcClient)) return;
     if (m_pRoot->IsUpdateNeeded()) {
         LayOutWhole(rcClient);
-        DropOffscreen();
+        m_backBuffer.Drop();
         return;
     }
     CControlUI* pControl = nullptr;
@@ -548,34 +526,6 @@ void CWindowManagerUI::MoveFocusIfNeeded()
     SetNextTabControl(true);
 }
 
-void CWindowManagerUI::DropOffscreen()
-{
-    m_paintAhead.Drop();
-    if (m_hDcOffscreen != nullptr) ::DeleteDC(m_hDcOffscreen);
-    if (m_hbmpOffscreen != nullptr) ::DeleteObject(m_hbmpOffscreen);
-    m_hDcOffscreen = nullptr;
-    m_hbmpOffscreen = nullptr;
-}
-
-// The back buffer keeps its bitmap selected for its whole life: no other DC draws into it.
-// It is a DIB section, whose pixels an enlarged backdrop is written into directly.
-bool CWindowManagerUI::MakeOffscreen()
-{
-    if (m_hbmpOffscreen != nullptr) return true;
-    RECT rcClient = {};
-    ::GetClientRect(m_hWndPaint, &rcClient);
-    m_hDcOffscreen = ::CreateCompatibleDC(m_hDcPaint);
-    DWORD* pBits = nullptr;
-    m_hbmpOffscreen = UIShared::CImageDecoderUI::CreateTopDownDib(m_hDcPaint, rcClient.right - rcClient.left,
-                                                                  rcClient.bottom - rcClient.top, &pBits);
-    if (m_hDcOffscreen == nullptr || m_hbmpOffscreen == nullptr) {
-        DropOffscreen();
-        return false;
-    }
-    ::SelectObject(m_hDcOffscreen, m_hbmpOffscreen);
-    return true;
-}
-
 void CWindowManagerUI::PaintTree(HDC hDC, const RECT& rcPaint)
 {
     int iSaveDC = ::SaveDC(hDC);
@@ -590,18 +540,12 @@ void CWindowManagerUI::PaintTree(HDC hDC, const RECT& rcPaint)
 // rectangle, unless the buffer was painted ahead.
 bool CWindowManagerUI::PaintOffscreen(const PAINTSTRUCT& ps)
 {
-    if (!MakeOffscreen()) return false;
+    if (!m_backBuffer.Make(m_hWndPaint, m_hDcPaint)) return false;
     RECT rcTree = ps.rcPaint;
-    if (!m_paintAhead.Take(ps.rcPaint, &rcTree) || !::IsRectEmpty(&rcTree)) PaintTree(m_hDcOffscreen, rcTree);
-    ::BitBlt(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right - ps.rcPaint.left,
-             ps.rcPaint.bottom - ps.rcPaint.top, m_hDcOffscreen, ps.rcPaint.left, ps.rcPaint.top, SRCCOPY);
-    if (m_bShowUpdateRect) {
-        HGDIOBJ hOldPen = ::SelectObject(ps.hdc, g_hUpdateRectPen);
-        HGDIOBJ hOldBrush = ::SelectObject(ps.hdc, ::GetStockObject(HOLLOW_BRUSH));
-        ::Rectangle(ps.hdc, ps.rcPaint.left, ps.rcPaint.top, ps.rcPaint.right, ps.rcPaint.bottom);
-        ::SelectObject(ps.hdc, hOldBrush);
-        ::SelectObject(ps.hdc, hOldPen);
+    if (!m_backBuffer.PaintAhead().Take(ps.rcPaint, &rcTree) || !::IsRectEmpty(&rcTree)) {
+        PaintTree(m_backBuffer.GetDC(), rcTree);
     }
+    m_backBuffer.CopyToWindow(ps);
     return true;
 }
 
@@ -614,9 +558,9 @@ void CWindowManagerUI::PaintAhead()
     LayoutTree();
     RECT rcClient = {};
     ::GetClientRect(m_hWndPaint, &rcClient);
-    if (m_pRoot == nullptr || ::IsRectEmpty(&rcClient) || !MakeOffscreen()) return;
-    PaintTree(m_hDcOffscreen, rcClient);
-    m_paintAhead.Painted();
+    if (m_pRoot == nullptr || ::IsRectEmpty(&rcClient) || !m_backBuffer.Make(m_hWndPaint, m_hDcPaint)) return;
+    PaintTree(m_backBuffer.GetDC(), rcClient);
+    m_backBuffer.PaintAhead().Painted();
 }
 
 // BeginPaint tells what to paint: asking for the update rectangle first would be one more
@@ -673,45 +617,7 @@ void CWindowManagerUI::OnPrintClient(HDC hDC, LPARAM lParam)
 
 bool CWindowManagerUI::PreHandleMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& /*lRes*/)
 {
-    switch (uMsg) {
-    case WM_KEYDOWN:
-        if (wParam == VK_TAB) {
-            SetNextTabControl(::GetKeyState(VK_SHIFT) >= 0);
-            return true;
-        }
-        if (wParam == VK_RETURN) {
-            CControlUI* pOk = FindControl(L"ok");
-            if (pOk == nullptr || pOk == m_pFocus) return false;
-            if (m_pFocus != nullptr && (m_pFocus->GetControlFlags() & UIFLAG_WANTRETURN) != 0) return false;
-            pOk->Activate();
-            return true;
-        }
-        if (wParam == VK_ESCAPE) {
-            CControlUI* pCancel = FindControl(L"cancel");
-            if (pCancel == nullptr) return false;
-            pCancel->Activate();
-            return true;
-        }
-        return false;
-    case WM_SYSKEYDOWN:
-        if (m_pFocus != nullptr) OnKey(EventSysKey, m_pFocus, wParam, lParam);
-        return false;
-    case WM_SYSCHAR: return HandleShortcut(wParam);
-    default: return false;
-    }
-}
-
-// Alt + a character that no control claims stays with the system (Alt+Space opens
-// the window menu).
-bool CWindowManagerUI::HandleShortcut(WPARAM wParam)
-{
-    if (m_pRoot == nullptr) return false;
-    wchar_t ch = static_cast<wchar_t>(towupper(static_cast<wint_t>(wParam)));
-    CControlUI* pControl = CTreeSearchUI::ShortcutTarget(m_pRoot, ch);
-    if (pControl == nullptr) return false;
-    pControl->SetFocus();
-    pControl->Activate();
-    return true;
+    return m_keyboard.PreHandleMessage(uMsg, wParam, lParam);
 }
 
 bool CWindowManagerUI::PreTranslateAll(MSG* pMsg)
@@ -747,15 +653,7 @@ CControlUI* CALLBACK CWindowManagerUI::__FindControlFromNameHash(CControlUI* pTh
 }
 
 // ---------------------------------------------------------------------------
-// Resources: colours and fonts answer from the top manager of the parent chain.
-
-void CWindowManagerUI::ReleaseResources()
-{
-    m_Fonts.Release();
-    m_sSkinFile.Empty();
-    RemoveAllImages();
-    RemoveAllDefaultAttributeList();
-}
+// Parent manager: the window's resources inherit from the parent's.
 
 CWindowManagerUI* CWindowManagerUI::GetTopManager() const
 {
@@ -766,174 +664,11 @@ bool CWindowManagerUI::SetParentManager(CWindowManagerUI* pParent)
 {
     if (UIShared::ChainWouldLoop(this, pParent)) return false;
     m_pParentManager = pParent;
+    m_Resources.SetParent(pParent != nullptr ? &pParent->m_Resources : nullptr);
     return true;
 }
 
 CWindowManagerUI* CWindowManagerUI::GetParentManager() const
 {
     return m_pParentManager;
-}
-
-DWORD CWindowManagerUI::GetDefaultDisabledColor() const
-{
-    return GetTopManager()->m_dwDefaultDisabledColor;
-}
-
-void CWindowManagerUI::SetDefaultDisabledColor(DWORD dwColor)
-{
-    m_dwDefaultDisabledColor = dwColor;
-}
-
-DWORD CWindowManagerUI::GetDefaultFontColor() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultFontColor();
-}
-
-DWORD CWindowManagerUI::GetDefaultLinkFontColor() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultLinkFontColor();
-}
-
-DWORD CWindowManagerUI::GetDefaultLinkHoverFontColor() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultLinkHoverFontColor();
-}
-
-HFONT CWindowManagerUI::GetDefaultFont() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultFont();
-}
-
-HFONT CWindowManagerUI::GetDefaultBoldFont() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultBoldFont();
-}
-
-HFONT CWindowManagerUI::GetDefaultLinkFont() const
-{
-    return GetTopManager()->m_Fonts.GetDefaultLinkFont();
-}
-
-const TEXTMETRICW& CWindowManagerUI::GetDefaultFontInfo()
-{
-    CWindowManagerUI* pTop = GetTopManager();
-    return pTop->m_Fonts.GetDefaultFontInfo(pTop->m_hDcPaint);
-}
-
-const TEXTMETRICW& CWindowManagerUI::GetDefaultBoldFontInfo()
-{
-    CWindowManagerUI* pTop = GetTopManager();
-    return pTop->m_Fonts.GetDefaultBoldFontInfo(pTop->m_hDcPaint);
-}
-
-const TEXTMETRICW& CWindowManagerUI::GetDefaultLinkFontInfo()
-{
-    CWindowManagerUI* pTop = GetTopManager();
-    return pTop->m_Fonts.GetDefaultLinkFontInfo(pTop->m_hDcPaint);
-}
-
-void CWindowManagerUI::SetDefaultFont(HFONT hFont, DWORD dwColor)
-{
-    if (hFont == nullptr) return;
-    m_Fonts.SetDefaultFont(hFont, dwColor, m_hDcPaint, GetTopManager()->m_Fonts);
-}
-
-void CWindowManagerUI::SetDefaultBoldFont(HFONT hFont, DWORD dwColor)
-{
-    if (hFont == nullptr) return;
-    m_Fonts.SetDefaultBoldFont(hFont, dwColor, m_hDcPaint, GetTopManager()->m_Fonts);
-}
-
-void CWindowManagerUI::SetDefaultLinkFont(HFONT hFont, DWORD dwColor, DWORD dwHoverColor)
-{
-    if (hFont == nullptr) return;
-    m_Fonts.SetDefaultLinkFont(hFont, dwColor, dwHoverColor, m_hDcPaint, GetTopManager()->m_Fonts);
-}
-
-HFONT CWindowManagerUI::AddFont(LPCWSTR pstrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
-{
-    HFONT hFont = CFontTableUI::MakeFont(pstrFontName, nSize, bBold, bUnderline, bItalic);
-    if (hFont == nullptr) return nullptr;
-    if (!AddFontHandle(hFont)) {
-        ::DeleteObject(hFont);
-        return nullptr;
-    }
-    return hFont;
-}
-
-bool CWindowManagerUI::AddFontHandle(HFONT hFont)
-{
-    return m_Fonts.AddFont(hFont, m_hDcPaint);
-}
-
-HFONT CWindowManagerUI::GetFont(int iIndex) const
-{
-    return GetTopManager()->m_Fonts.GetFont(iIndex);
-}
-
-const TEXTMETRICW& CWindowManagerUI::GetFontInfo(int iIndex)
-{
-    CWindowManagerUI* pTop = GetTopManager();
-    return pTop->m_Fonts.GetFontInfo(iIndex, pTop->m_hDcPaint);
-}
-
-bool CWindowManagerUI::IsListedFont(HFONT hFont) const
-{
-    return GetTopManager()->m_Fonts.HasFont(hFont);
-}
-
-void CWindowManagerUI::SetSkinFile(LPCWSTR pstrSkinFile)
-{
-    m_sSkinFile = pstrSkinFile;
-    m_Images.ForgetMissing();
-}
-
-LPCWSTR CWindowManagerUI::GetSkinFile() const
-{
-    return m_sSkinFile.GetData();
-}
-
-TImageRecUI* CWindowManagerUI::AddImage(LPCWSTR bitmap, LPCWSTR type, DWORD mask)
-{
-    return m_Images.Add(bitmap, type, mask, m_sSkinFile.IsEmpty() ? nullptr : m_sSkinFile.GetData());
-}
-
-TImageRecUI* CWindowManagerUI::GetImageEx(LPCWSTR bitmap, LPCWSTR type, DWORD mask)
-{
-    if (bitmap == nullptr) return nullptr;
-    TImageRecUI* pImage = m_Images.Find(bitmap);
-    if (pImage != nullptr) return pImage;
-    return AddImage(bitmap, type, mask);
-}
-
-UINT CWindowManagerUI::GetImageGeneration() const
-{
-    return m_Images.Generation();
-}
-
-void CWindowManagerUI::RemoveAllImages()
-{
-    m_Images.RemoveAll();
-}
-
-void CWindowManagerUI::AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList)
-{
-    if (pStrControlName == nullptr) return;
-    m_DefaultAttributes.Set(pStrControlName, pStrControlAttrList);
-}
-
-// A window without its own list for the name asks its parent managers.
-LPCWSTR CWindowManagerUI::GetDefaultAttributeList(LPCWSTR pStrControlName) const
-{
-    if (pStrControlName == nullptr) return nullptr;
-    for (const CWindowManagerUI* p = this; p != nullptr; p = p->m_pParentManager) {
-        LPCWSTR pstrList = p->m_DefaultAttributes.Find(pStrControlName);
-        if (pstrList != nullptr) return pstrList;
-    }
-    return nullptr;
-}
-
-void CWindowManagerUI::RemoveAllDefaultAttributeList()
-{
-    m_DefaultAttributes.RemoveAll();
 }

@@ -2,20 +2,18 @@
 #include <windows.h>
 #include <commctrl.h>
 
-#include "DefaultAttributesUI.h"
-#include "FontTableUI.h"
-#include "ImageCacheUI.h"
+#include "BackBufferUI.h"
+#include "KeyboardInputUI.h"
 #include "MouseInputUI.h"
 #include "PtrArrayUI.h"
 #include "SizeUI.h"
 #include "StringMapUI.h"
 #include "StringUI.h"
 #include "TimerTableUI.h"
+#include "WindowResourcesUI.h"
 #include "uishared/MessageFilterUI.h"
-#include "uishared/PaintAheadUI.h"
 
 class CControlUI;
-struct TImageRecUI; // made by the render engine (CPainterUI::LoadImageData)
 
 // UI events delivered to CControlUI::DoEvent.
 enum TEventTypeUI {
@@ -136,8 +134,10 @@ using UIShared::IMessageFilterUI;
 typedef CControlUI*(CALLBACK* FINDCONTROLPROC)(CControlUI*, LPVOID);
 
 // One per native window that shows a control tree: routes the window's messages into
-// the tree, paints it double-buffered, keeps focus, hot, pressed and key controls,
-// runs per-control timers and keeps the window's fonts, images and named controls.
+// the tree (the mouse's through CMouseInputUI, the keyboard's through CKeyboardInputUI),
+// paints it double-buffered (CBackBufferUI), keeps focus, runs per-control timers and
+// keeps the named controls. The window's fonts, images, default colours and attribute
+// lists are its resources (CWindowResourcesUI); the manager answers for them.
 class CWindowManagerUI
 {
 public:
@@ -150,7 +150,7 @@ public:
     HWND GetPaintWindow() const;
     HDC GetPaintDC() const;
     // The back buffer: a top-down 32-bit DIB section, or null before the first paint.
-    HBITMAP GetOffscreenBitmap() const { return m_hbmpOffscreen; }
+    HBITMAP GetOffscreenBitmap() const { return m_backBuffer.GetBitmap(); }
     CControlUI* GetRoot() const;
     CControlUI* GetFocus() const;
     POINT GetMousePos() const;
@@ -202,38 +202,57 @@ public:
     bool SetParentManager(CWindowManagerUI* pParent);
     CWindowManagerUI* GetParentManager() const;
 
-    DWORD GetDefaultDisabledColor() const;
-    void SetDefaultDisabledColor(DWORD dwColor);
-    DWORD GetDefaultFontColor() const;
-    DWORD GetDefaultLinkFontColor() const;
-    DWORD GetDefaultLinkHoverFontColor() const;
-    HFONT GetDefaultFont() const;
-    HFONT GetDefaultBoldFont() const;
-    HFONT GetDefaultLinkFont() const;
-    const TEXTMETRICW& GetDefaultFontInfo();
-    const TEXTMETRICW& GetDefaultBoldFontInfo();
-    const TEXTMETRICW& GetDefaultLinkFontInfo();
-    void SetDefaultFont(HFONT hFont, DWORD dwColor);
-    void SetDefaultBoldFont(HFONT hFont, DWORD dwColor);
-    void SetDefaultLinkFont(HFONT hFont, DWORD dwColor, DWORD dwHoverColor);
+    // The window's resources (see CWindowResourcesUI), kept where the controls ask for them.
+    DWORD GetDefaultDisabledColor() const { return m_Resources.GetDefaultDisabledColor(); }
+    void SetDefaultDisabledColor(DWORD dwColor) { m_Resources.SetDefaultDisabledColor(dwColor); }
+    DWORD GetDefaultFontColor() const { return m_Resources.GetDefaultFontColor(); }
+    DWORD GetDefaultLinkFontColor() const { return m_Resources.GetDefaultLinkFontColor(); }
+    DWORD GetDefaultLinkHoverFontColor() const { return m_Resources.GetDefaultLinkHoverFontColor(); }
+    HFONT GetDefaultFont() const { return m_Resources.GetDefaultFont(); }
+    HFONT GetDefaultBoldFont() const { return m_Resources.GetDefaultBoldFont(); }
+    HFONT GetDefaultLinkFont() const { return m_Resources.GetDefaultLinkFont(); }
+    const TEXTMETRICW& GetDefaultFontInfo() { return m_Resources.GetDefaultFontInfo(); }
+    const TEXTMETRICW& GetDefaultBoldFontInfo() { return m_Resources.GetDefaultBoldFontInfo(); }
+    const TEXTMETRICW& GetDefaultLinkFontInfo() { return m_Resources.GetDefaultLinkFontInfo(); }
+    void SetDefaultFont(HFONT hFont, DWORD dwColor) { m_Resources.SetDefaultFont(hFont, dwColor); }
+    void SetDefaultBoldFont(HFONT hFont, DWORD dwColor) { m_Resources.SetDefaultBoldFont(hFont, dwColor); }
+    void SetDefaultLinkFont(HFONT hFont, DWORD dwColor, DWORD dwHoverColor)
+    {
+        m_Resources.SetDefaultLinkFont(hFont, dwColor, dwHoverColor);
+    }
 
-    HFONT AddFont(LPCWSTR pstrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
-    bool AddFontHandle(HFONT hFont);
-    HFONT GetFont(int iIndex) const;
-    const TEXTMETRICW& GetFontInfo(int iIndex);
-    bool IsListedFont(HFONT hFont) const;
+    HFONT AddFont(LPCWSTR pstrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
+    {
+        return m_Resources.AddFont(pstrFontName, nSize, bBold, bUnderline, bItalic);
+    }
+    bool AddFontHandle(HFONT hFont) { return m_Resources.AddFontHandle(hFont); }
+    HFONT GetFont(int iIndex) const { return m_Resources.GetFont(iIndex); }
+    const TEXTMETRICW& GetFontInfo(int iIndex) { return m_Resources.GetFontInfo(iIndex); }
+    bool IsListedFont(HFONT hFont) const { return m_Resources.IsListedFont(hFont); }
 
-    void SetSkinFile(LPCWSTR pstrSkinFile);
-    LPCWSTR GetSkinFile() const;
-    TImageRecUI* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
-    TImageRecUI* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
-    void RemoveAllImages();
+    void SetSkinFile(LPCWSTR pstrSkinFile) { m_Resources.SetSkinFile(pstrSkinFile); }
+    LPCWSTR GetSkinFile() const { return m_Resources.GetSkinFile(); }
+    TImageRecUI* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0)
+    {
+        return m_Resources.AddImage(bitmap, type, mask);
+    }
+    TImageRecUI* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0)
+    {
+        return m_Resources.GetImageEx(bitmap, type, mask);
+    }
+    void RemoveAllImages() { m_Resources.RemoveAllImages(); }
     // Changes whenever an image name may stand for another picture than before.
-    UINT GetImageGeneration() const;
+    UINT GetImageGeneration() const { return m_Resources.GetImageGeneration(); }
 
-    void AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList);
-    LPCWSTR GetDefaultAttributeList(LPCWSTR pStrControlName) const;
-    void RemoveAllDefaultAttributeList();
+    void AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList)
+    {
+        m_Resources.AddDefaultAttributeList(pStrControlName, pStrControlAttrList);
+    }
+    LPCWSTR GetDefaultAttributeList(LPCWSTR pStrControlName) const
+    {
+        return m_Resources.GetDefaultAttributeList(pStrControlName);
+    }
+    void RemoveAllDefaultAttributeList() { m_Resources.RemoveAllDefaultAttributeList(); }
 
     CControlUI* FindControl(LPCWSTR pstrName) const;
     CControlUI* FindControlAt(POINT pt) const;
@@ -241,7 +260,9 @@ public:
     static WORD GetMouseKeyFlags();
 
 private:
-    friend class CMouseInputUI; // sends its events through SendEvent
+    // They send their events through SendEvent.
+    friend class CKeyboardInputUI;
+    friend class CMouseInputUI;
 
     // Message handling, one job each.
     void OnPaint();
@@ -249,39 +270,30 @@ private:
     void LayoutTree();
     void LayOutWhole(const RECT& rcClient);
     void InvalidateWhole();
-    bool MakeOffscreen();
     void PaintTree(HDC hDC, const RECT& rcPaint);
     bool PaintOffscreen(const PAINTSTRUCT& ps);
     void MoveFocusIfNeeded();
     void OnPrintClient(HDC hDC, LPARAM lParam);
     void OnClose();
-    void OnKey(TEventTypeUI type, CControlUI* pTarget, WPARAM wParam, LPARAM lParam);
     void OnTimer(WPARAM wParam);
     bool ReflectMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, LRESULT& lRes);
     void DeleteQueuedRoots();
     void ForgetHostedControls();
-    bool HandleShortcut(WPARAM wParam);
 
     void SendEvent(CControlUI* pControl, TEventTypeUI type, CControlUI* pSender, POINT pt, WORD keyChar, WORD keyState,
                    WPARAM wParam, LPARAM lParam);
-    void DropOffscreen();
     void RegisterNames(CControlUI* pControl);
-
-    void ReleaseResources();
 
     static CControlUI* CALLBACK __FindControlFromNameHash(CControlUI* pThis, LPVOID pData);
 
     HWND m_hWndPaint;
     HDC m_hDcPaint;
-    HDC m_hDcOffscreen;
-    HBITMAP m_hbmpOffscreen;
-    UIShared::CPaintAheadUI m_paintAhead;
+    CBackBufferUI m_backBuffer;
     CMouseInputUI m_mouse;
-    bool m_bShowUpdateRect;
+    CKeyboardInputUI m_keyboard;
 
     CControlUI* m_pRoot;
     CControlUI* m_pFocus;
-    CControlUI* m_pEventKey;
 
     SIZE m_szMinWindow;
     SIZE m_szInitWindowSize;
@@ -303,14 +315,9 @@ private:
     CPtrArrayUI m_aHostedBrowsers;
 
     CStringMapUI m_mNameHash;
-    CImageCacheUI m_Images;
-    CDefaultAttributesUI m_DefaultAttributes;
 
     CWindowManagerUI* m_pParentManager;
-    CStringUI m_sSkinFile;
-
-    DWORD m_dwDefaultDisabledColor;
-    CFontTableUI m_Fonts;
+    CWindowResourcesUI m_Resources;
 
     static HINSTANCE m_hInstance;
     static CPtrArrayUI m_aPreMessages;

@@ -1,3 +1,7 @@
+// Past 700 lines by design: one class, the site of a hosted control, whose length is
+// the container interfaces the hosted control may ask for (some seventy methods, most
+// of a few lines). Split by interface, the parts would share the one reference count,
+// the owner and the in-place state across files.
 #include "ActiveXCtrl.h"
 
 #include <exdisp.h>

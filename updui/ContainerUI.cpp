@@ -1,3 +1,6 @@
+// Near 700 lines as one concern: the container's children and its inner rectangle.
+// Adding, placing, painting, hit-testing and scrolling the children all work on that
+// rectangle and on the scroll position, and each layout subclass builds on them.
 #include "ContainerUI.h"
 
 #include <cstdlib>

@@ -1,30 +1,23 @@
+// Past 700 lines as one concern: the base control's own state, which every control
+// builds on (place and size, visibility, enabling, focus, events, and the background,
+// image and border every control paints). Its many accessors are short; the markup's
+// attributes are read in CControlAttributesUI and the shaped hit region is made in
+// CShapeRegionUI.
 #include "ControlUI.h"
 
 #include <cstdlib>
 #include <cwchar>
 
-#include "AttributeValueUI.h"
+#include "ControlAttributesUI.h"
 #include "PainterUI.h"
 #include "RenderClipUI.h"
-#include "MarkupNumberUI.h"
+#include "ShapeRegionUI.h"
 
 namespace UpdUI {
 
 namespace {
 
 const int kDefaultMaxSize = 9999;
-
-// Background colours tolerate blanks before the '#'.
-DWORD ParseBkColor(LPCWSTR pstrValue)
-{
-    while (*pstrValue == L' ') ++pstrValue;
-    return CAttributeValueUI::ParseColor(pstrValue);
-}
-
-bool IsNotBlack(DWORD dwPixel)
-{
-    return (dwPixel & 0x00FFFFFF) != 0;
-}
 
 } // namespace
 
@@ -493,73 +486,7 @@ void CControlUI::DoEvent(TEventRecUI& event)
 
 void CControlUI::SetAttribute(LPCWSTR pstrName, LPCWSTR pstrValue)
 {
-    if (pstrName == nullptr || pstrValue == nullptr) return;
-    if (wcscmp(pstrName, L"pos") == 0) {
-        RECT rc = CAttributeValueUI::ParseRect(pstrValue);
-        SIZE szXY = { rc.left >= 0 ? rc.left : rc.right, rc.top >= 0 ? rc.top : rc.bottom };
-        SetFixedXY(szXY);
-        SetFixedWidth(rc.right - rc.left);
-        SetFixedHeight(rc.bottom - rc.top);
-    } else if (wcscmp(pstrName, L"relativepos") == 0) {
-        RECT rc = CAttributeValueUI::ParseRect(pstrValue);
-        SetRelativePos(rc.left, rc.top, rc.right, rc.bottom);
-    } else if (wcscmp(pstrName, L"padding") == 0) {
-        SetPadding(CAttributeValueUI::ParseRect(pstrValue));
-    } else if (wcscmp(pstrName, L"bkcolor") == 0 || wcscmp(pstrName, L"bkcolor1") == 0) {
-        SetBkColor(ParseBkColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bkcolor2") == 0) {
-        SetBkColor2(ParseBkColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bkcolor3") == 0) {
-        SetBkColor3(ParseBkColor(pstrValue));
-    } else if (wcscmp(pstrName, L"bordercolor") == 0) {
-        SetBorderColor(CAttributeValueUI::ParseColor(pstrValue));
-    } else if (wcscmp(pstrName, L"focusbordercolor") == 0) {
-        SetFocusBorderColor(CAttributeValueUI::ParseColor(pstrValue));
-    } else if (wcscmp(pstrName, L"colorhsl") == 0) {
-        SetColorHsl(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"bordersize") == 0) {
-        SetBorderSize(static_cast<int>(MarkupNumber::Pen(pstrValue)));
-    } else if (wcscmp(pstrName, L"borderround") == 0) {
-        SetBorderRound(CAttributeValueUI::ParseSize(pstrValue));
-    } else if (wcscmp(pstrName, L"bkimage") == 0) {
-        SetBkImage(pstrValue);
-    } else if (wcscmp(pstrName, L"width") == 0) {
-        SetFixedWidth(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"height") == 0) {
-        SetFixedHeight(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"minwidth") == 0) {
-        SetMinWidth(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"minheight") == 0) {
-        SetMinHeight(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"maxwidth") == 0) {
-        SetMaxWidth(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"maxheight") == 0) {
-        SetMaxHeight(static_cast<int>(MarkupNumber::Coord(pstrValue)));
-    } else if (wcscmp(pstrName, L"name") == 0) {
-        SetName(pstrValue);
-    } else if (wcscmp(pstrName, L"text") == 0) {
-        SetText(pstrValue);
-    } else if (wcscmp(pstrName, L"tooltip") == 0) {
-        SetToolTip(pstrValue);
-    } else if (wcscmp(pstrName, L"userdata") == 0) {
-        SetUserData(pstrValue);
-    } else if (wcscmp(pstrName, L"enabled") == 0) {
-        SetEnabled(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"mouse") == 0) {
-        SetMouseEnabled(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"keyboard") == 0) {
-        SetKeyboardEnabled(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"visible") == 0) {
-        SetVisible(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"random") == 0) {
-        SetShapedHitTest(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"float") == 0) {
-        SetFloat(CAttributeValueUI::IsTrue(pstrValue));
-    } else if (wcscmp(pstrName, L"shortcut") == 0) {
-        SetShortcut(pstrValue[0]);
-    } else if (wcscmp(pstrName, L"menu") == 0) {
-        SetContextMenuUsed(CAttributeValueUI::IsTrue(pstrValue));
-    }
+    CControlAttributesUI::Apply(*this, pstrName, pstrValue);
 }
 
 SIZE CControlUI::EstimateSize(SIZE /*szAvailable*/)
@@ -615,27 +542,9 @@ DWORD CControlUI::GetAdjustColor(DWORD dwColor) const
     return CPainterUI::AdjustColor(dwColor, H, S, L);
 }
 
-// name="value" pairs separated by exactly one blank; anything else ends the list.
 void CControlUI::ApplyAttributeList(LPCWSTR pstrList)
 {
-    if (pstrList == nullptr) return;
-    CStringUI sName;
-    CStringUI sValue;
-    LPCWSTR p = pstrList;
-    while (*p != L'\0') {
-        LPCWSTR pNameStart = p;
-        while (*p != L'\0' && *p != L'=') p = ::CharNextW(p);
-        sName.Assign(pNameStart, static_cast<int>(p - pNameStart));
-        if (*p++ != L'=') return;
-        if (*p++ != L'"') return;
-        LPCWSTR pValueStart = p;
-        while (*p != L'\0' && *p != L'"') p = ::CharNextW(p);
-        if (*p != L'"') return;
-        sValue.Assign(pValueStart, static_cast<int>(p - pValueStart));
-        ++p;
-        SetAttribute(sName.GetData(), sValue.GetData());
-        if (*p++ != L' ') return;
-    }
+    CControlAttributesUI::ApplyList(*this, pstrList);
 }
 
 bool CControlUI::DrawImage(HDC hDC, LPCWSTR pStrImage, LPCWSTR pStrModify)
@@ -722,38 +631,14 @@ void CControlUI::PaintBkImage(HDC hDC)
     DrawImageOrForget(hDC, m_sBkImage);
 }
 
-// Hit-test region of a shaped control: the pixels of its background image that are
-// not black, as one-row rectangles in the image's own coordinates.
 void CControlUI::RebuildShapeRegion()
 {
     m_bBkImageChanged = false;
     if (m_pManager == nullptr) return;
     TImageRecUI* pImage = m_pManager->GetImageEx(m_sBkImage.GetData());
     if (pImage == nullptr || pImage->hBitmap == nullptr) return;
-    DIBSECTION ds = {};
-    if (::GetObjectW(pImage->hBitmap, sizeof(ds), &ds) != sizeof(ds) || ds.dsBm.bmBits == nullptr) return;
-    if (ds.dsBm.bmBitsPixel != 32) return;
-    HRGN hRgn = ::CreateRectRgn(0, 0, 0, 0);
+    HRGN hRgn = CShapeRegionUI::FromNonBlackPixels(pImage->hBitmap);
     if (hRgn == nullptr) return;
-    const DWORD* pBits = static_cast<const DWORD*>(ds.dsBm.bmBits);
-    int nWidth = ds.dsBm.bmWidth;
-    int nHeight = ds.dsBm.bmHeight < 0 ? -ds.dsBm.bmHeight : ds.dsBm.bmHeight;
-    for (int y = 0; y < nHeight; ++y) {
-        const DWORD* pRow = pBits + static_cast<size_t>(y) * static_cast<size_t>(nWidth);
-        int x = 0;
-        while (x < nWidth) {
-            while (x < nWidth && !IsNotBlack(pRow[x])) ++x;
-            int xStart = x;
-            while (x < nWidth && IsNotBlack(pRow[x])) ++x;
-            if (x > xStart) {
-                HRGN hRun = ::CreateRectRgn(xStart, y, x, y + 1);
-                if (hRun != nullptr) {
-                    ::CombineRgn(hRgn, hRgn, hRun, RGN_OR);
-                    ::DeleteObject(hRun);
-                }
-            }
-        }
-    }
     if (m_hShapeRgn != nullptr) ::DeleteObject(m_hShapeRgn);
     m_hShapeRgn = hRgn;
 }

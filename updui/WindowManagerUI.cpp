@@ -26,12 +26,9 @@ CPtrArrayUI CWindowManagerUI::m_aManagers;
 bool CWindowManagerUI::m_bProcessSetUp = false;
 
 CWindowManagerUI::CWindowManagerUI()
-    : m_hWndPaint(nullptr), m_nOpacity(255), m_hDcPaint(nullptr), m_mouse(*this), m_keyboard(*this), m_pRoot(nullptr),
-      m_pFocus(nullptr), m_szMinWindow(), m_szMaxWindow(), m_szInitWindowSize(), m_rcSizeBox(), m_szRoundCorner(),
-      m_rcCaption(), m_bFirstLayout(true), m_bUpdateNeeded(false), m_bFocusNeeded(false), m_mNameHash(kMapBuckets),
-      m_pParentManager(nullptr), m_dwDefaultDisabledColor(0xFFA7A6AA), m_dwDefaultFontColor(0xFF000000),
-      m_dwDefaultLinkFontColor(0xFF0000FF), m_dwDefaultLinkHoverFontColor(0xFFD3215F),
-      m_dwDefaultSelectedBkColor(0xFFBAE4FF)
+    : m_hWndPaint(nullptr), m_hDcPaint(nullptr), m_mouse(*this), m_keyboard(*this), m_pRoot(nullptr), m_pFocus(nullptr),
+      m_bFirstLayout(true), m_bUpdateNeeded(false), m_bFocusNeeded(false), m_mNameHash(kMapBuckets),
+      m_pParentManager(nullptr)
 {
     if (!m_bProcessSetUp) {
         m_bProcessSetUp = true;
@@ -39,7 +36,7 @@ CWindowManagerUI::CWindowManagerUI()
         ::InitCommonControlsEx(&icc);
         ::LoadLibraryW(L"msimg32.dll");
     }
-    m_fonts.InitDefault(GetDefaultFontName());
+    m_resources.InitDefaultFont(GetDefaultFontName());
 }
 
 // The tree goes first: its controls reap themselves from the tables below.
@@ -51,9 +48,7 @@ CWindowManagerUI::~CWindowManagerUI()
     delete pRoot;
     m_notify.Clear();
     m_mNameHash.RemoveAll();
-    m_fonts.Release();
-    RemoveAllImages();
-    RemoveAllDefaultAttributeList();
+    m_resources.Release();
     RemoveAllOptionGroups();
     RemoveAllTimers();
     m_mouse.DestroyToolTip();
@@ -70,6 +65,7 @@ void CWindowManagerUI::Init(HWND hWnd)
     if (m_hDcPaint != nullptr) ::ReleaseDC(m_hWndPaint, m_hDcPaint);
     m_hWndPaint = hWnd;
     m_hDcPaint = ::GetDC(hWnd);
+    m_resources.SetPaintDC(m_hDcPaint);
     if (m_aManagers.Find(this) < 0) m_aManagers.Add(this);
 }
 
@@ -102,99 +98,15 @@ CControlUI* CWindowManagerUI::GetRoot() const
 
 void CWindowManagerUI::SetInitSize(int cx, int cy)
 {
-    m_szInitWindowSize.cx = cx;
-    m_szInitWindowSize.cy = cy;
+    m_attributes.SetInitSize(cx, cy);
     if (m_pRoot == nullptr && m_hWndPaint != nullptr) {
         ::SetWindowPos(m_hWndPaint, nullptr, 0, 0, cx, cy, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
 }
 
-SIZE CWindowManagerUI::GetInitSize() const
-{
-    return m_szInitWindowSize;
-}
-
-void CWindowManagerUI::SetSizeBox(const RECT& rcSizeBox)
-{
-    m_rcSizeBox = rcSizeBox;
-}
-
-RECT CWindowManagerUI::GetSizeBox() const
-{
-    return m_rcSizeBox;
-}
-
-RECT CWindowManagerUI::GetCaptionRect() const
-{
-    return m_rcCaption;
-}
-
-void CWindowManagerUI::SetCaptionRect(const RECT& rcCaption)
-{
-    m_rcCaption = rcCaption;
-}
-
-SIZE CWindowManagerUI::GetRoundCorner() const
-{
-    return m_szRoundCorner;
-}
-
-void CWindowManagerUI::SetRoundCorner(int cx, int cy)
-{
-    m_szRoundCorner.cx = cx;
-    m_szRoundCorner.cy = cy;
-}
-
-void CWindowManagerUI::SetMinInfo(int cx, int cy)
-{
-    m_szMinWindow.cx = cx;
-    m_szMinWindow.cy = cy;
-}
-
-SIZE CWindowManagerUI::GetMinInfo() const
-{
-    return m_szMinWindow;
-}
-
-void CWindowManagerUI::SetMaxInfo(int cx, int cy)
-{
-    m_szMaxWindow.cx = cx;
-    m_szMaxWindow.cy = cy;
-}
-
-SIZE CWindowManagerUI::GetMaxInfo() const
-{
-    return m_szMaxWindow;
-}
-
 void CWindowManagerUI::SetShowUpdateRect(bool bShow)
 {
     m_painter.SetShowUpdateRect(bShow);
-}
-
-// A value outside 0..255 switches the layered style off; the stored value is clamped.
-void CWindowManagerUI::SetTransparent(int nOpacity)
-{
-    m_nOpacity = nOpacity < 0 ? 0 : (nOpacity > 255 ? 255 : nOpacity);
-    if (m_hWndPaint == nullptr || !::IsWindow(m_hWndPaint)) return;
-    typedef BOOL(WINAPI * PFNSETLAYEREDWINDOWATTRIBUTES)(HWND, COLORREF, BYTE, DWORD);
-    HMODULE hUser32 = ::GetModuleHandleW(L"User32.dll");
-    if (hUser32 == nullptr) return;
-    PFNSETLAYEREDWINDOWATTRIBUTES pfnSetLayered =
-        reinterpret_cast<PFNSETLAYEREDWINDOWATTRIBUTES>(::GetProcAddress(hUser32, "SetLayeredWindowAttributes"));
-    if (pfnSetLayered == nullptr) return;
-    LONG_PTR dwStyle = ::GetWindowLongPtrW(m_hWndPaint, GWL_EXSTYLE);
-    if (nOpacity < 0 || nOpacity > 255)
-        dwStyle &= ~static_cast<LONG_PTR>(WS_EX_LAYERED);
-    else
-        dwStyle |= WS_EX_LAYERED;
-    ::SetWindowLongPtrW(m_hWndPaint, GWL_EXSTYLE, dwStyle);
-    pfnSetLayered(m_hWndPaint, 0, static_cast<BYTE>(m_nOpacity), LWA_ALPHA);
-}
-
-int CWindowManagerUI::GetTransparent() const
-{
-    return m_nOpacity;
 }
 
 void CWindowManagerUI::SetBackgroundTransparent(bool bTrans)
@@ -601,10 +513,7 @@ void CWindowManagerUI::OnGetMinMaxInfo(LPARAM lParam)
 {
     LPMINMAXINFO lpMMI = reinterpret_cast<LPMINMAXINFO>(lParam);
     if (lpMMI == nullptr) return;
-    if (m_szMinWindow.cx > 0) lpMMI->ptMinTrackSize.x = m_szMinWindow.cx;
-    if (m_szMinWindow.cy > 0) lpMMI->ptMinTrackSize.y = m_szMinWindow.cy;
-    if (m_szMaxWindow.cx > 0) lpMMI->ptMaxTrackSize.x = m_szMaxWindow.cx;
-    if (m_szMaxWindow.cy > 0) lpMMI->ptMaxTrackSize.y = m_szMaxWindow.cy;
+    m_attributes.ApplyLimits(*lpMMI);
 }
 
 bool CWindowManagerUI::ReflectNotify(WPARAM wParam, LPARAM lParam, LRESULT& lRes)
@@ -763,34 +672,13 @@ bool CWindowManagerUI::PreTranslateAll(MSG* pMsg)
     return false;
 }
 
-// ---------------------------------------------------------------- option groups
-
-bool CWindowManagerUI::AddOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl)
-{
-    return m_optionGroups.Add(pStrGroupName, pControl);
-}
-
-CPtrArrayUI* CWindowManagerUI::GetOptionGroup(LPCWSTR pStrGroupName)
-{
-    return m_optionGroups.Find(pStrGroupName);
-}
-
-void CWindowManagerUI::RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl)
-{
-    m_optionGroups.Remove(pStrGroupName, pControl);
-}
-
-void CWindowManagerUI::RemoveAllOptionGroups()
-{
-    m_optionGroups.RemoveAll();
-}
-
-// ---------------------------------------------------------------- parent manager and defaults
+// ---------------------------------------------------------------- parent manager
 
 bool CWindowManagerUI::SetParentManager(CWindowManagerUI* pParent)
 {
     if (UIShared::ChainWouldLoop(this, pParent)) return false;
     m_pParentManager = pParent;
+    m_resources.SetParent(pParent != nullptr ? &pParent->m_resources : nullptr);
     return true;
 }
 
@@ -802,162 +690,6 @@ CWindowManagerUI* CWindowManagerUI::GetParentManager() const
 CWindowManagerUI* CWindowManagerUI::GetTopManager() const
 {
     return UIShared::TopOfChain(this);
-}
-
-DWORD CWindowManagerUI::GetDefaultDisabledColor() const
-{
-    return GetTopManager()->m_dwDefaultDisabledColor;
-}
-
-void CWindowManagerUI::SetDefaultDisabledColor(DWORD dwColor)
-{
-    m_dwDefaultDisabledColor = dwColor;
-}
-
-DWORD CWindowManagerUI::GetDefaultFontColor() const
-{
-    return GetTopManager()->m_dwDefaultFontColor;
-}
-
-void CWindowManagerUI::SetDefaultFontColor(DWORD dwColor)
-{
-    m_dwDefaultFontColor = dwColor;
-}
-
-DWORD CWindowManagerUI::GetDefaultLinkFontColor() const
-{
-    return GetTopManager()->m_dwDefaultLinkFontColor;
-}
-
-void CWindowManagerUI::SetDefaultLinkFontColor(DWORD dwColor)
-{
-    m_dwDefaultLinkFontColor = dwColor;
-}
-
-DWORD CWindowManagerUI::GetDefaultLinkHoverFontColor() const
-{
-    return GetTopManager()->m_dwDefaultLinkHoverFontColor;
-}
-
-void CWindowManagerUI::SetDefaultLinkHoverFontColor(DWORD dwColor)
-{
-    m_dwDefaultLinkHoverFontColor = dwColor;
-}
-
-DWORD CWindowManagerUI::GetDefaultSelectedBkColor() const
-{
-    return GetTopManager()->m_dwDefaultSelectedBkColor;
-}
-
-void CWindowManagerUI::SetDefaultSelectedBkColor(DWORD dwColor)
-{
-    m_dwDefaultSelectedBkColor = dwColor;
-}
-
-// ---------------------------------------------------------------- fonts
-
-TFontInfoUI* CWindowManagerUI::GetDefaultFontInfo()
-{
-    CWindowManagerUI* pTop = GetTopManager();
-    TFontInfoUI& info = pTop->m_fonts.GetDefault();
-    if (info.tm.tmHeight == 0) CFontTableUI::MeasureFont(pTop->m_hDcPaint, info);
-    return &info;
-}
-
-void CWindowManagerUI::SetDefaultFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
-{
-    m_fonts.SetDefault(pStrFontName, nSize, bBold, bUnderline, bItalic, m_hDcPaint);
-}
-
-HFONT CWindowManagerUI::AddFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
-{
-    return m_fonts.Add(pStrFontName, nSize, bBold, bUnderline, bItalic, m_hDcPaint);
-}
-
-HFONT CWindowManagerUI::GetFont(int iIndex)
-{
-    TFontInfoUI* pFontInfo = m_fonts.GetAt(iIndex);
-    if (pFontInfo == nullptr) return GetTopManager()->m_fonts.GetDefault().hFont;
-    return pFontInfo->hFont;
-}
-
-int CWindowManagerUI::GetFontCount() const
-{
-    return m_fonts.GetCount();
-}
-
-HFONT CWindowManagerUI::FindFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic) const
-{
-    for (const CWindowManagerUI* pManager = this; pManager != nullptr; pManager = pManager->m_pParentManager) {
-        HFONT hFont = pManager->m_fonts.Find(pStrFontName, nSize, bBold, bUnderline, bItalic);
-        if (hFont != nullptr) return hFont;
-    }
-    return nullptr;
-}
-
-TFontInfoUI* CWindowManagerUI::GetFontInfo(int iIndex)
-{
-    TFontInfoUI* pFontInfo = m_fonts.GetAt(iIndex);
-    if (pFontInfo == nullptr) return GetDefaultFontInfo();
-    if (pFontInfo->tm.tmHeight == 0) CFontTableUI::MeasureFont(m_hDcPaint, *pFontInfo);
-    return pFontInfo;
-}
-
-TFontInfoUI* CWindowManagerUI::GetFontInfo(HFONT hFont)
-{
-    for (CWindowManagerUI* pManager = this; pManager != nullptr; pManager = pManager->m_pParentManager) {
-        TFontInfoUI* pFontInfo = pManager->m_fonts.Find(hFont);
-        if (pFontInfo == nullptr) continue;
-        if (pFontInfo->tm.tmHeight == 0) CFontTableUI::MeasureFont(pManager->m_hDcPaint, *pFontInfo);
-        return pFontInfo;
-    }
-    return GetDefaultFontInfo();
-}
-
-void CWindowManagerUI::RemoveAllFonts()
-{
-    m_fonts.RemoveAll();
-}
-
-// ---------------------------------------------------------------- images
-
-TImageRecUI* CWindowManagerUI::AddImage(LPCWSTR bitmap, LPCWSTR type, DWORD mask)
-{
-    return m_images.Add(bitmap, type, mask);
-}
-
-TImageRecUI* CWindowManagerUI::GetImageEx(LPCWSTR bitmap, LPCWSTR type, DWORD mask)
-{
-    TImageRecUI* pImage = m_images.Find(bitmap);
-    if (pImage != nullptr) return pImage;
-    if (m_images.Add(bitmap, type, mask) == nullptr) return nullptr;
-    return m_images.Find(bitmap);
-}
-
-void CWindowManagerUI::RemoveAllImages()
-{
-    m_images.RemoveAll();
-}
-
-// ---------------------------------------------------------------- default attribute lists
-
-void CWindowManagerUI::AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList)
-{
-    m_defaultAttributes.Add(pStrControlName, pStrControlAttrList);
-}
-
-LPCWSTR CWindowManagerUI::GetDefaultAttributeList(LPCWSTR pStrControlName) const
-{
-    for (const CWindowManagerUI* pManager = this; pManager != nullptr; pManager = pManager->m_pParentManager) {
-        LPCWSTR pstrList = pManager->m_defaultAttributes.Find(pStrControlName);
-        if (pstrList != nullptr) return pstrList;
-    }
-    return nullptr;
-}
-
-void CWindowManagerUI::RemoveAllDefaultAttributeList()
-{
-    m_defaultAttributes.RemoveAll();
 }
 
 } // namespace UpdUI

@@ -3,9 +3,6 @@
 #include <commctrl.h>
 
 #include "BrowserListUI.h"
-#include "DefaultAttributesUI.h"
-#include "FontTableUI.h"
-#include "ImageCacheUI.h"
 #include "KeyStateUI.h"
 #include "KeyboardInputUI.h"
 #include "MessageFiltersUI.h"
@@ -19,7 +16,9 @@
 #include "StringMapUI.h"
 #include "StringUI.h"
 #include "TimerTableUI.h"
+#include "WindowAttributesUI.h"
 #include "WindowPainterUI.h"
+#include "WindowResourcesUI.h"
 #include "uishared/MessageFilterUI.h"
 
 struct IWebBrowser2;
@@ -120,8 +119,10 @@ typedef CControlUI* (*LPCREATECONTROL)(LPCWSTR pstrType);
 
 // One per native window that shows a control tree: turns window messages into events
 // for the controls, delivers their notifications to the application, keeps focus, hot,
-// captured and key controls, runs per-control timers, paints the tree double-buffered
-// and keeps the window's fonts, images, default attributes and option groups.
+// captured and key controls, runs per-control timers and paints the tree double-buffered.
+// The window's fonts, images, default colours and attribute lists are its resources
+// (CWindowResourcesUI), the values of its "Window" element its attributes
+// (CWindowAttributesUI); the manager answers for both, and keeps the option groups.
 class CWindowManagerUI : private CSharedSettingsUI
 {
 public:
@@ -140,21 +141,22 @@ public:
     CControlUI* GetRoot() const;
 
     // Window attributes of the markup's "Window" element.
+    // Before the tree is attached the window takes the size at once.
     void SetInitSize(int cx, int cy);
-    SIZE GetInitSize() const;
-    void SetSizeBox(const RECT& rcSizeBox);
-    RECT GetSizeBox() const;
-    RECT GetCaptionRect() const;
-    void SetCaptionRect(const RECT& rcCaption);
-    SIZE GetRoundCorner() const;
-    void SetRoundCorner(int cx, int cy);
-    void SetMinInfo(int cx, int cy);
-    SIZE GetMinInfo() const;
-    void SetMaxInfo(int cx, int cy);
-    SIZE GetMaxInfo() const;
+    SIZE GetInitSize() const { return m_attributes.GetInitSize(); }
+    void SetSizeBox(const RECT& rcSizeBox) { m_attributes.SetSizeBox(rcSizeBox); }
+    RECT GetSizeBox() const { return m_attributes.GetSizeBox(); }
+    RECT GetCaptionRect() const { return m_attributes.GetCaptionRect(); }
+    void SetCaptionRect(const RECT& rcCaption) { m_attributes.SetCaptionRect(rcCaption); }
+    SIZE GetRoundCorner() const { return m_attributes.GetRoundCorner(); }
+    void SetRoundCorner(int cx, int cy) { m_attributes.SetRoundCorner(cx, cy); }
+    void SetMinInfo(int cx, int cy) { m_attributes.SetMinInfo(cx, cy); }
+    SIZE GetMinInfo() const { return m_attributes.GetMinInfo(); }
+    void SetMaxInfo(int cx, int cy) { m_attributes.SetMaxInfo(cx, cy); }
+    SIZE GetMaxInfo() const { return m_attributes.GetMaxInfo(); }
     void SetShowUpdateRect(bool bShow);
-    void SetTransparent(int nOpacity);
-    int GetTransparent() const;
+    void SetTransparent(int nOpacity) { m_attributes.SetOpacity(m_hWndPaint, nOpacity); }
+    int GetTransparent() const { return m_attributes.GetOpacity(); }
     void SetBackgroundTransparent(bool bTrans);
 
     // Control tree.
@@ -210,48 +212,75 @@ public:
     static bool PreTranslateAll(MSG* pMsg);
 
     // Option groups.
-    bool AddOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl);
-    CPtrArrayUI* GetOptionGroup(LPCWSTR pStrGroupName);
-    void RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl);
-    void RemoveAllOptionGroups();
+    bool AddOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl)
+    {
+        return m_optionGroups.Add(pStrGroupName, pControl);
+    }
+    CPtrArrayUI* GetOptionGroup(LPCWSTR pStrGroupName) { return m_optionGroups.Find(pStrGroupName); }
+    void RemoveOptionGroup(LPCWSTR pStrGroupName, CControlUI* pControl)
+    {
+        m_optionGroups.Remove(pStrGroupName, pControl);
+    }
+    void RemoveAllOptionGroups() { m_optionGroups.RemoveAll(); }
 
     // Parent manager whose defaults this one inherits.
     bool SetParentManager(CWindowManagerUI* pParent);
     CWindowManagerUI* GetParentManager() const;
     CWindowManagerUI* GetTopManager() const;
 
-    // Default colours: getters read the top manager, setters write this one.
-    DWORD GetDefaultDisabledColor() const;
-    void SetDefaultDisabledColor(DWORD dwColor);
-    DWORD GetDefaultFontColor() const;
-    void SetDefaultFontColor(DWORD dwColor);
-    DWORD GetDefaultLinkFontColor() const;
-    void SetDefaultLinkFontColor(DWORD dwColor);
-    DWORD GetDefaultLinkHoverFontColor() const;
-    void SetDefaultLinkHoverFontColor(DWORD dwColor);
-    DWORD GetDefaultSelectedBkColor() const;
-    void SetDefaultSelectedBkColor(DWORD dwColor);
+    // The window's resources (see CWindowResourcesUI), kept where the controls ask for them.
+    DWORD GetDefaultDisabledColor() const { return m_resources.GetDefaultDisabledColor(); }
+    void SetDefaultDisabledColor(DWORD dwColor) { m_resources.SetDefaultDisabledColor(dwColor); }
+    DWORD GetDefaultFontColor() const { return m_resources.GetDefaultFontColor(); }
+    void SetDefaultFontColor(DWORD dwColor) { m_resources.SetDefaultFontColor(dwColor); }
+    DWORD GetDefaultLinkFontColor() const { return m_resources.GetDefaultLinkFontColor(); }
+    void SetDefaultLinkFontColor(DWORD dwColor) { m_resources.SetDefaultLinkFontColor(dwColor); }
+    DWORD GetDefaultLinkHoverFontColor() const { return m_resources.GetDefaultLinkHoverFontColor(); }
+    void SetDefaultLinkHoverFontColor(DWORD dwColor) { m_resources.SetDefaultLinkHoverFontColor(dwColor); }
+    DWORD GetDefaultSelectedBkColor() const { return m_resources.GetDefaultSelectedBkColor(); }
+    void SetDefaultSelectedBkColor(DWORD dwColor) { m_resources.SetDefaultSelectedBkColor(dwColor); }
 
     // Fonts; an index is a position in the markup's "Font" order.
-    TFontInfoUI* GetDefaultFontInfo();
-    void SetDefaultFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
-    HFONT AddFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic);
-    HFONT GetFont(int iIndex);
-    int GetFontCount() const;
-    HFONT FindFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic) const;
-    TFontInfoUI* GetFontInfo(int iIndex);
-    TFontInfoUI* GetFontInfo(HFONT hFont);
-    void RemoveAllFonts();
+    TFontInfoUI* GetDefaultFontInfo() { return m_resources.GetDefaultFontInfo(); }
+    void SetDefaultFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
+    {
+        m_resources.SetDefaultFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
+    }
+    HFONT AddFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic)
+    {
+        return m_resources.AddFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
+    }
+    HFONT GetFont(int iIndex) { return m_resources.GetFont(iIndex); }
+    int GetFontCount() const { return m_resources.GetFontCount(); }
+    HFONT FindFont(LPCWSTR pStrFontName, int nSize, bool bBold, bool bUnderline, bool bItalic) const
+    {
+        return m_resources.FindFont(pStrFontName, nSize, bBold, bUnderline, bItalic);
+    }
+    TFontInfoUI* GetFontInfo(int iIndex) { return m_resources.GetFontInfo(iIndex); }
+    TFontInfoUI* GetFontInfo(HFONT hFont) { return m_resources.GetFontInfo(hFont); }
+    void RemoveAllFonts() { m_resources.RemoveAllFonts(); }
 
     // Images, cached by name.
-    TImageRecUI* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
-    TImageRecUI* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0);
-    void RemoveAllImages();
+    TImageRecUI* AddImage(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0)
+    {
+        return m_resources.AddImage(bitmap, type, mask);
+    }
+    TImageRecUI* GetImageEx(LPCWSTR bitmap, LPCWSTR type = nullptr, DWORD mask = 0)
+    {
+        return m_resources.GetImageEx(bitmap, type, mask);
+    }
+    void RemoveAllImages() { m_resources.RemoveAllImages(); }
 
     // Default attribute lists by control class (tag name).
-    void AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList);
-    LPCWSTR GetDefaultAttributeList(LPCWSTR pStrControlName) const;
-    void RemoveAllDefaultAttributeList();
+    void AddDefaultAttributeList(LPCWSTR pStrControlName, LPCWSTR pStrControlAttrList)
+    {
+        m_resources.AddDefaultAttributeList(pStrControlName, pStrControlAttrList);
+    }
+    LPCWSTR GetDefaultAttributeList(LPCWSTR pStrControlName) const
+    {
+        return m_resources.GetDefaultAttributeList(pStrControlName);
+    }
+    void RemoveAllDefaultAttributeList() { m_resources.RemoveAllDefaultAttributeList(); }
 
     // What every window of the program shares.
     using CSharedSettingsUI::GetInstance;
@@ -302,7 +331,6 @@ private:
 
     CBrowserListUI m_browsers;
     HWND m_hWndPaint;
-    int m_nOpacity;
     HDC m_hDcPaint;
     CWindowPainterUI m_painter;
     CMouseInputUI m_mouse;
@@ -311,12 +339,7 @@ private:
     CControlUI* m_pRoot;
     CControlUI* m_pFocus;
 
-    SIZE m_szMinWindow;
-    SIZE m_szMaxWindow;
-    SIZE m_szInitWindowSize;
-    RECT m_rcSizeBox;
-    SIZE m_szRoundCorner;
-    RECT m_rcCaption;
+    CWindowAttributesUI m_attributes;
 
     bool m_bFirstLayout;
     bool m_bLayingOutWhole = false; // a full relayout, invalidated as a whole after it
@@ -333,14 +356,7 @@ private:
     COptionGroupsUI m_optionGroups;
 
     CWindowManagerUI* m_pParentManager;
-    DWORD m_dwDefaultDisabledColor;
-    DWORD m_dwDefaultFontColor;
-    DWORD m_dwDefaultLinkFontColor;
-    DWORD m_dwDefaultLinkHoverFontColor;
-    DWORD m_dwDefaultSelectedBkColor;
-    CFontTableUI m_fonts;
-    CImageCacheUI m_images;
-    CDefaultAttributesUI m_defaultAttributes;
+    CWindowResourcesUI m_resources;
 
     static CPtrArrayUI m_aManagers;
     static bool m_bProcessSetUp; // common controls and msimg32 loaded
