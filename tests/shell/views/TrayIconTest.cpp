@@ -8,6 +8,7 @@
 
 #include "LumoraResource.h"
 #include "TrayIcon.h"
+#include "ViewsTestSupport.h"
 
 namespace {
 
@@ -18,32 +19,19 @@ class TrayIconTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        owner_ = CreateWindowExW(0, L"STATIC", L"tray icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                 GetModuleHandleW(nullptr), nullptr);
+        owner_ = CreateIconOwnerWindow();
         ASSERT_NE(owner_, nullptr);
     }
     void TearDown() override
     {
-        NOTIFYICONDATAW left = Probe();
+        NOTIFYICONDATAW left = {};
+        left.cbSize = sizeof(left);
+        left.hWnd = owner_;
+        left.uID = IDI_LUMORA;
         Shell_NotifyIconW(NIM_DELETE, &left); // whatever a failed test left behind
         if (owner_) DestroyWindow(owner_);
     }
-    NOTIFYICONDATAW Probe() const
-    {
-        NOTIFYICONDATAW probe = {};
-        probe.cbSize = sizeof(probe);
-        probe.hWnd = owner_;
-        probe.uID = IDI_LUMORA;
-        return probe;
-    }
-    // The shell changes only an icon it holds.
-    bool ShellHoldsIcon() const
-    {
-        NOTIFYICONDATAW change = Probe();
-        change.uFlags = NIF_TIP;
-        lstrcpynW(change.szTip, L"Lumora?", ARRAYSIZE(change.szTip));
-        return Shell_NotifyIconW(NIM_MODIFY, &change) != FALSE;
-    }
+    bool ShellHoldsIcon() const { return ::ShellHoldsIcon(owner_, IDI_LUMORA); }
 
     HWND owner_ = nullptr;
 };
