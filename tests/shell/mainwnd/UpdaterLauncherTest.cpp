@@ -7,27 +7,11 @@
 #include <vector>
 
 #include "LumoraProcess.h"
-#include "ProgramGlobals.h"
+#include "ProgramPathScope.h"
 #include "TestProgramFolder.h"
 #include "UpdaterLauncher.h"
 
 namespace {
-
-// ModulePath names this program file for the test's length.
-class ProgramPathScope
-{
-public:
-    explicit ProgramPathScope(const std::wstring& program) : path_(program.begin(), program.end()), saved_(ModulePath)
-    {
-        path_.push_back(L'\0');
-        ModulePath = path_.data();
-    }
-    ~ProgramPathScope() { ModulePath = saved_; }
-
-private:
-    std::vector<wchar_t> path_;
-    wchar_t* saved_;
-};
 
 TEST(UpdaterLauncher, StartsTheUpdaterBesideTheProgramWithWhoAsks)
 {
