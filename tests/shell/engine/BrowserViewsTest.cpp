@@ -54,19 +54,13 @@ protected:
     // The browsers root_ was told this message of, once there are count of them.
     std::vector<LPARAM> IdsOf(UINT message, size_t count)
     {
-        std::vector<LPARAM> ids;
-        PumpUntil([&] {
-            ids.clear();
-            for (const Json::Value& b : CallPage(0, "list")["result"]) {
-                if (root_.Count(message, b["id"].asInt())) ids.push_back(b["id"].asInt());
-            }
-            return ids.size() >= count;
-        });
-        return ids;
+        PumpUntil([&] { return root_.Ids(message).size() >= count; });
+        return root_.Ids(message);
     }
     std::string UrlOf(LPARAM id)
     {
-        for (const Json::Value& b : CallPage(0, "list")["result"]) {
+        const Json::Value browsers = CallPage(static_cast<int>(id), "list")["result"];
+        for (const Json::Value& b : browsers) {
             if (b["id"].asInt() == id) return b["url"].asString();
         }
         return "(no such browser)";
