@@ -17,7 +17,7 @@ class CTabLayoutUI;
 class CBrowserViews
 {
 public:
-    static const int kViewCount = 3;
+    static constexpr int kViewCount = 3;
     enum View { HomeView = 0, TvView = 1, PlayingView = 2 };
 
     // The handlers report the pages' messages to delegate.
