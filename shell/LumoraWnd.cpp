@@ -8,13 +8,11 @@
 #include "ButtonUI.h"
 #include "ClientVersion.h"
 #include "ColorScheme.h"
-#include "ContainerConUI.h"
 #include "ContainerUI.h"
 #include "LabelUI.h"
 #include "LumoraResource.h"
 #include "OptionUI.h"
 #include "PageCommands.h"
-#include "PortalAddresses.h"
 #include "ProgramContract.h"
 #include "ProgramGlobals.h"
 #include "SettingDialog.h"
@@ -23,20 +21,12 @@
 #include "SkinBuilderUI.h"
 #include "TabLayoutUI.h"
 #include "WindowRegion.h"
-#include "cef_browser.h"
-#include "cef_frame.h"
-
-// The system reads these records by size: on 32-bit Windows they must have
-// the sizes the system expects there.
-static_assert(sizeof(void*) != 4 || sizeof(NOTIFYICONDATAW) == 956, "the tray record the shell reads");
 
 namespace {
 
 const wchar_t kSkinFile[] = L"skin\\skin.sk";
 const wchar_t kMainMarkup[] = L"main.xml";
-const wchar_t kErrorPage[] = L"html/err.html";
 const wchar_t kFeedbackAddress[] = L"https://www.lumora.tv/feedback";
-const DWORD kBrowserStyle = 0x56010000; // child, visible, clip children and siblings, tab stop
 const UINT kPowerOffCheckMs = 1000;
 const DWORD kTrayDeleteWaitMs = 200; // a shell that answers at once is waited for
 const int kMiniMinWidth = 314;
@@ -64,18 +54,11 @@ RECT WorkAreaOf(HMONITOR monitor, RECT* monitorRect = nullptr)
 
 } // namespace
 
-CLumoraWnd::CLumoraWnd() : m_notices(this)
-{
-    for (int i = 0; i < kViewCount; ++i) {
-        m_handlers[i] = new CefClientHandler(this);
-        m_handlerList.push_back(m_handlers[i]);
-    }
-}
+CLumoraWnd::CLumoraWnd() : m_views(this), m_notices(this) { }
 
 CLumoraWnd::~CLumoraWnd()
 {
-    DeleteTrayIcon();
-    if (m_trayIcon.hIcon) DestroyIcon(m_trayIcon.hIcon);
+    m_trayIcon.Delete();
     if (m_trayMenu) DestroyMenu(m_trayMenu);
 }
 
@@ -97,16 +80,10 @@ bool CLumoraWnd::OnProcessMessageReceived(CefRefPtr<CefClientHandler> handler, C
                                           CefProcessId source_process, CefRefPtr<CefProcessMessage> message)
 {
     // Pages of other sites (a link followed, a redirect) never drive the window.
-    if (!IsPortalPage(browser) || !message) return true;
+    if (!m_views.IsPortalPage(browser) || !message) return true;
     // Run behind the window's own messages, so a burst cannot hold them back.
     if (m_pageCommands.Add(message) && m_hWnd) PostMessageW(m_hWnd, kRunPageCommandsMessage, 0, 0);
     return true; // the message counts as handled even when no command matched
-}
-
-bool CLumoraWnd::IsPortalPage(CefRefPtr<CefBrowser> browser) const
-{
-    CefRefPtr<CefFrame> frame = browser ? browser->GetMainFrame() : nullptr;
-    return frame && PortalAddresses::IsOneOf(frame->GetURL().ToWString(), m_portalOrigins);
 }
 
 void CLumoraWnd::RunPageCommands()
@@ -180,10 +157,7 @@ bool CLumoraWnd::HandlePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, L
     case kRecreateViewsMessage:
         // Any process can send this: only a view whose browser is gone gets a new one,
         // and none is gone before the start has made them.
-        if (!m_startFinished) return true;
-        for (int view : { HomeView, PlayingView }) {
-            if (m_views[view] && !m_handlers[view]->GetBrowser()) CreateViewBrowser(view);
-        }
+        if (m_startFinished) m_views.RecreateGoneBrowsers();
         return true;
     case kArmPowerOffMessage: ArmPowerOffCheck(); return true;
     case kFinishStartMessage: FinishStart(); return true;
@@ -193,10 +167,8 @@ bool CLumoraWnd::HandlePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, L
         // may be a pointer into another process and is never read.
         std::wstring address;
         address.swap(m_pendingHomeAddress);
-        CefRefPtr<CefBrowser> browser = m_handlers[HomeView]->GetBrowser();
-        if (address.empty() || !browser) return true;
-        browser->GetMainFrame()->LoadURL(address);
-        m_controls.home->Select(true); // the user sees the page the notice named
+        // The user sees the page the notice named.
+        if (m_views.LoadHomeAddress(address)) m_controls.home->Select(true);
         return true;
     }
     case kApplyTopMostMessage:
@@ -211,14 +183,14 @@ bool CLumoraWnd::HandlePrivateMessage(UINT uMsg, WPARAM wParam, LPARAM lParam, L
         }
         return true;
     case kColorSchemeMessage: ApplyColorScheme(wParam); return true;
-    case WM_LUMORA_PAGE_READY: result = AttachView(lParam); return true;
+    case WM_LUMORA_PAGE_READY: result = m_views.AttachView(lParam); return true;
     case kSelectPageMessage:
         if (lParam >= 1 && lParam <= INT_MAX) SelectPageOption(static_cast<int>(lParam - 1));
         result = 0;
         return true;
     case kReservedMessage:
     case WM_LUMORA_BROWSER_CREATED: result = 1; return true;
-    case WM_LUMORA_LOAD_ERROR: result = ShowErrorPage(lParam); return true;
+    case WM_LUMORA_LOAD_ERROR: result = m_views.ShowErrorPage(lParam); return true;
     }
     return false;
 }
@@ -234,7 +206,7 @@ LRESULT CLumoraWnd::OnCreate()
                  SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_FRAMECHANGED);
     m_manager.Init(m_hWnd);
     CSkinBuilderUI builder;
-    CControlUI* root = builder.Build(ProgramFile(kSkinFile).c_str(), kMainMarkup, nullptr, nullptr, &m_manager);
+    CControlUI* root = builder.Build(ProgramFilePath(kSkinFile).c_str(), kMainMarkup, nullptr, nullptr, &m_manager);
     if (!root) return -1;
     ApplicationWindowList.Add(&m_manager);
     m_inApplicationWindowList = true;
@@ -251,7 +223,7 @@ void CLumoraWnd::OnDestroy()
 {
     if (m_hotKeyRegistered) UnregisterHotKey(m_hWnd, kBossHotKeyId);
     m_hotKeyRegistered = false;
-    DeleteTrayIcon();
+    m_trayIcon.Delete();
     RemovePropW(m_hWnd, ProgramContract::kMainWindowProperty);
     if (m_inApplicationWindowList) ApplicationWindowList.Remove(ApplicationWindowList.Find(&m_manager));
     m_inApplicationWindowList = false;
@@ -282,7 +254,7 @@ void CLumoraWnd::OnClose(LPARAM lParam)
         return;
     }
     RemovePropW(m_hWnd, ProgramContract::kMainWindowProperty);
-    DeleteTrayIconOnQuit();
+    m_trayIcon.DeleteOnQuit();
     PostQuitMessage(0);
 }
 
@@ -396,13 +368,13 @@ void CLumoraWnd::OnBossKey()
 void CLumoraWnd::StartBossHiding()
 {
     m_bossHiding.Hide();
-    DeleteTrayIcon();
+    m_trayIcon.Delete();
 }
 
 void CLumoraWnd::EndBossHiding()
 {
     m_bossHiding.Reveal();
-    AddTrayIcon();
+    m_trayIcon.Add(m_hWnd, kTrayMessage);
 }
 
 void CLumoraWnd::OnTrayIcon(LPARAM lParam)
@@ -431,14 +403,12 @@ void CLumoraWnd::OnTrayIcon(LPARAM lParam)
 bool CLumoraWnd::InitWindow()
 {
     m_dragging = false;
-    m_tvViewPending = true;
     if (!FindControls()) return false;
     m_frameInset = m_controls.main->GetInset();
     m_frameBorder = m_controls.tabView->GetBorderSize();
     SetPropW(m_hWnd, ProgramContract::kMainWindowProperty, reinterpret_cast<HANDLE>(1));
     m_controls.version->SetText(VersionLabelText().c_str());
-    m_portalOrigins = PortalAddresses::Origins(ProgramFile(L"lumora.exe"));
-    CreateViews();
+    m_views.CreatePages(m_controls.tabView, m_hWnd);
     UpdateGripCorner();
     ApplyColorScheme(GlobalSettings ? static_cast<WPARAM>(GlobalSettings->skincolor) : 1);
     m_hotKeyRegistered = RegisterHotKey(m_hWnd, kBossHotKeyId, MOD_ALT, 'Q') != FALSE;
@@ -468,14 +438,10 @@ void CLumoraWnd::FinishStart()
     if (m_startFinished) return;
     m_startFinished = true;
     InitMenuLook(GetModuleHandleW(nullptr));
-    if (!m_bossHiding.IsHiding()) AddTrayIcon();
-    StartUpdater(L"S A");
-    for (CContainerConUI* view : m_views) {
-        if (view) view->LoadAnimation();
-    }
+    if (!m_bossHiding.IsHiding()) m_trayIcon.Add(m_hWnd, kTrayMessage);
+    m_updater.StartAtLaunch();
     // The TV view gets its browser when its page is first selected.
-    if (m_views[HomeView]) CreateViewBrowser(HomeView);
-    if (m_views[PlayingView]) CreateViewBrowser(PlayingView);
+    m_views.StartLoading();
 }
 
 template <class T> T* CLumoraWnd::FindNamed(LPCWSTR name, LPCWSTR interfaceName)
@@ -508,79 +474,15 @@ bool CLumoraWnd::FindControls()
         c.close && c.update && c.tabView && c.version && c.opContainer && c.home && c.tv && c.playing;
 }
 
-void CLumoraWnd::AddTrayIcon()
-{
-    if (m_trayIconAdded) return;
-    m_trayIcon.cbSize = sizeof(m_trayIcon);
-    m_trayIcon.hWnd = m_hWnd;
-    m_trayIcon.uID = IDI_LUMORA;
-    m_trayIcon.uFlags = NIF_MESSAGE | NIF_ICON | NIF_TIP;
-    m_trayIcon.uCallbackMessage = kTrayMessage;
-    if (!m_trayIcon.hIcon) {
-        m_trayIcon.hIcon =
-            static_cast<HICON>(LoadImageW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDI_LUMORA), IMAGE_ICON,
-                                          GetSystemMetrics(SM_CXSMICON), GetSystemMetrics(SM_CYSMICON), 0));
-    }
-    lstrcpynW(m_trayIcon.szTip, TrayTipText().c_str(), ARRAYSIZE(m_trayIcon.szTip));
-    m_trayIconAdded = Shell_NotifyIconW(NIM_ADD, &m_trayIcon) != FALSE;
-    if (m_trayIconAdded) m_trayRemover.Prepare();
-}
-
-// The icon goes beside the engine's shutdown (WaitForTrayIconGone comes after
-// it), so the quit waits for the longer of the two, not for both.
-void CLumoraWnd::DeleteTrayIconOnQuit()
-{
-    if (!m_trayIconAdded) return;
-    m_trayIconAdded = false;
-    m_trayRemover.Remove(m_trayIcon);
-}
-
 void CLumoraWnd::WaitForTrayIconGone()
 {
-    m_trayRemover.WaitUntilRemoved(kTrayDeleteWaitMs);
-}
-
-void CLumoraWnd::DeleteTrayIcon()
-{
-    if (!m_trayIconAdded) return;
-    Shell_NotifyIconW(NIM_DELETE, &m_trayIcon);
-    m_trayIconAdded = false;
-}
-
-void CLumoraWnd::StartUpdater(LPCWSTR arguments) const
-{
-    std::wstring updater = ProgramFile(ProgramContract::kUpdater);
-    ShellExecuteW(nullptr, L"open", updater.c_str(), arguments, nullptr, SW_SHOWNORMAL);
+    m_trayIcon.WaitUntilDeleted(kTrayDeleteWaitMs);
 }
 
 int CLumoraWnd::RunUpdater()
 {
-    StartUpdater(L"S");
+    m_updater.StartForUser();
     return 1;
-}
-
-void CLumoraWnd::CreateViews()
-{
-    for (int i = 0; i < kViewCount; ++i) {
-        CContainerConUI* view = new CContainerConUI();
-        if (!m_controls.tabView->Add(view)) {
-            delete view;
-            break;
-        }
-        m_views[i] = view;
-    }
-}
-
-void CLumoraWnd::CreateViewBrowser(int view)
-{
-    CefWindowInfo info;
-    info.style = kBrowserStyle;
-    info.parent_window = m_hWnd;
-    info.x = info.y = info.width = info.height = 0;
-    CefBrowserSettings settings;
-    settings.web_security = STATE_DISABLED;
-    std::wstring address = PortalAddresses::StartAddress(view, ProgramFile(L"lumora.exe"));
-    CefBrowserHost::CreateBrowser(info, m_handlers[view].get(), address, settings);
 }
 
 void CLumoraWnd::ApplyColorScheme(WPARAM index)
@@ -591,9 +493,7 @@ void CLumoraWnd::ApplyColorScheme(WPARAM index)
     m_controls.caption->SetBkColor(scheme->dwCaption);
     m_controls.tabView->SetBorderColor(scheme->dwWindow);
     // The corner a page leaves to the sizing grip is part of the frame.
-    for (CContainerConUI* view : m_views) {
-        if (view) view->SetGripColor(scheme->dwWindow);
-    }
+    m_views.SetGripColor(scheme->dwWindow);
     m_controls.status->SetBkColor(scheme->dwCaption);
 }
 
@@ -655,17 +555,14 @@ void CLumoraWnd::OnPageSelected(CControlUI* option)
 {
     if (option == m_controls.home) {
         m_playingSelected = false;
-        SelectPage(HomeView);
+        SelectPage(CBrowserViews::HomeView);
     } else if (option == m_controls.tv) {
         m_playingSelected = false;
-        if (m_tvViewPending) {
-            m_tvViewPending = false;
-            if (m_views[TvView]) CreateViewBrowser(TvView);
-        }
-        SelectPage(TvView);
+        m_views.OnTvPageSelected();
+        SelectPage(CBrowserViews::TvView);
     } else if (option == m_controls.playing) {
         m_playingSelected = true;
-        SelectPage(PlayingView);
+        SelectPage(CBrowserViews::PlayingView);
     } else {
         return;
     }
@@ -680,9 +577,9 @@ void CLumoraWnd::OnPageSelected(CControlUI* option)
 COptionUI* CLumoraWnd::ShownPageOption() const
 {
     switch (m_controls.tabView ? m_controls.tabView->GetCurSel() : -1) {
-    case HomeView: return m_controls.home;
-    case TvView: return m_controls.tv;
-    case PlayingView: return m_controls.playing;
+    case CBrowserViews::HomeView: return m_controls.home;
+    case CBrowserViews::TvView: return m_controls.tv;
+    case CBrowserViews::PlayingView: return m_controls.playing;
     default: return nullptr;
     }
 }
@@ -734,9 +631,7 @@ void CLumoraWnd::ShowFrame(bool shown)
     RECT none = {};
     m_controls.main->SetInset(shown ? m_frameInset : none);
     m_controls.tabView->SetBorderSize(shown ? m_frameBorder : 0);
-    for (CContainerConUI* view : m_views) {
-        if (view) view->SetSideMargin(shown ? m_frameBorder : 0);
-    }
+    m_views.SetSideMargin(shown ? m_frameBorder : 0);
     UpdateGripCorner();
 }
 
@@ -744,10 +639,7 @@ void CLumoraWnd::ShowFrame(bool shown)
 // status bar) its browser leaves the corner to this window's sizing grip.
 void CLumoraWnd::UpdateGripCorner()
 {
-    int grip = m_fullScreen || IsZoomed(m_hWnd) ? 0 : kGripCorner;
-    for (CContainerConUI* view : m_views) {
-        if (view) view->SetGripCorner(grip);
-    }
+    m_views.SetGripCorner(m_fullScreen || IsZoomed(m_hWnd) ? 0 : kGripCorner);
 }
 
 void CLumoraWnd::OnButtonClick(CControlUI* button)
@@ -812,59 +704,8 @@ void CLumoraWnd::ArmPowerOffCheck()
     m_manager.SetTimer(m_controls.setting, kPowerOffTimer, kPowerOffCheckMs);
 }
 
-// ---------------------------------------------------------------------------
-// Views
-
-int CLumoraWnd::ViewOfBrowser(LPARAM browserId) const
-{
-    if (browserId == 0) return -1;
-    for (int i = 0; i < kViewCount; ++i) {
-        if (m_handlers[i]->GetBrowserId() == browserId) return i;
-    }
-    return -1;
-}
-
-HWND CLumoraWnd::BrowserWindowOf(int view) const
-{
-    CefRefPtr<CefBrowser> browser = m_handlers[view]->GetBrowser();
-    CefRefPtr<CefBrowserHost> host = browser ? browser->GetHost() : nullptr;
-    HWND window = host ? host->GetWindowHandle() : nullptr;
-    return IsWindow(window) ? window : nullptr;
-}
-
-LRESULT CLumoraWnd::AttachView(LPARAM browserId)
-{
-    int view = ViewOfBrowser(browserId);
-    if (view < 0 || !m_views[view] || m_views[view]->IsAttached()) return 1;
-    if (HWND window = BrowserWindowOf(view)) m_views[view]->AttachWindow(window);
-    return 1;
-}
-
-// A page that could not be loaded before its view was shown is replaced by
-// the program's own error page.
-LRESULT CLumoraWnd::ShowErrorPage(LPARAM browserId)
-{
-    int view = ViewOfBrowser(browserId);
-    if (view < 0 || !m_views[view] || m_views[view]->IsAttached()) return 0;
-    HWND window = BrowserWindowOf(view);
-    if (!window) return 0;
-    m_views[view]->AttachWindow(window);
-    std::wstring folder = ProgramFile(L"");
-    std::replace(folder.begin(), folder.end(), L'\\', L'/');
-    m_handlers[view]->GetBrowser()->GetMainFrame()->LoadURL(L"file:///" + folder + kErrorPage);
-    return 0;
-}
-
 void CLumoraWnd::OpenNoticeAddress(const std::wstring& address)
 {
     m_pendingHomeAddress = address;
     SendMessageW(m_hWnd, kLoadHomeAddressMessage, 0, 0);
-}
-
-std::wstring CLumoraWnd::ProgramFile(const wchar_t* name) const
-{
-    if (ModulePath) return SiblingPath(ModulePath, name);
-    wchar_t path[MAX_PATH] = {};
-    GetModuleFileNameW(nullptr, path, MAX_PATH);
-    return SiblingPath(path, name);
 }

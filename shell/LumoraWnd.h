@@ -1,10 +1,9 @@
 #pragma once
 #include <windows.h>
-#include <shellapi.h>
-
 #include <string>
 #include <vector>
 
+#include "BrowserViews.h"
 #include "CefClientHandler.h"
 #include "ColorScheme.h"
 #include "CoolContextMenu.h"
@@ -13,12 +12,12 @@
 #include "PageCommandQueue.h"
 #include "BossKeyHiding.h"
 #include "PowerOffWatch.h"
-#include "TrayIconRemover.h"
+#include "TrayIcon.h"
+#include "UpdaterLauncher.h"
 #include "WindowManagerUI.h"
 #include "WindowWnd.h"
 
 class CButtonUI;
-class CContainerConUI;
 class CContainerUI;
 class CControlUI;
 class CLabelUI;
@@ -40,9 +39,6 @@ class CLumoraWnd : public CWindowWnd,
                    public CCoolContextMenu
 {
 public:
-    static const int kViewCount = 3;
-    enum View { HomeView = 0, TvView = 1, PlayingView = 2 };
-
     // Private messages of the window's message interface.
     static const UINT kTrayMessage = WM_USER + 1;
     static const UINT kRecreateViewsMessage = WM_USER + 2;
@@ -140,12 +136,6 @@ private:
     void FinishStart();
     bool FindControls();
     template <class T> T* FindNamed(LPCWSTR name, LPCWSTR interfaceName);
-    void AddTrayIcon();
-    void DeleteTrayIcon();
-    void DeleteTrayIconOnQuit();
-    void StartUpdater(LPCWSTR arguments) const;
-    void CreateViews();
-    void CreateViewBrowser(int view);
     void ApplyColorScheme(WPARAM index);
     void SetStayOnTop(bool on, UINT extraFlags);
     void ApplyTopMost(UINT extraFlags);
@@ -165,18 +155,10 @@ private:
     void CheckPowerOff();
     void ArmPowerOffCheck();
 
-    int ViewOfBrowser(LPARAM browserId) const;
-    HWND BrowserWindowOf(int view) const;
-    LRESULT AttachView(LPARAM browserId);
-    LRESULT ShowErrorPage(LPARAM browserId);
-    std::wstring ProgramFile(const wchar_t* name) const;
-    bool IsPortalPage(CefRefPtr<CefBrowser> browser) const;
     void RunPageCommands();
 
     mutable LONG m_refCount = 0;
-    CefRefPtr<CefClientHandler> m_handlers[kViewCount];
-    std::vector<CefRefPtr<CefClientHandler>> m_handlerList;
-    CContainerConUI* m_views[kViewCount] = {};
+    CBrowserViews m_views;
     bool m_playingSelected = false;
     bool m_fullScreen = false;
     bool m_mini = false;
@@ -195,12 +177,10 @@ private:
     int m_dragOffsetX = 0; // client coordinates: negative left of or above the window
     int m_dragOffsetY = 0;
     RECT m_dragRect = {};
-    bool m_tvViewPending = false;
     HMENU m_trayMenu = nullptr;
     CWindowManagerUI m_manager;
-    NOTIFYICONDATAW m_trayIcon = {};
-    bool m_trayIconAdded = false;
-    CTrayIconRemover m_trayRemover; // the quit's removal of the icon
+    CTrayIcon m_trayIcon;
+    CUpdaterLauncher m_updater;
     bool m_hotKeyRegistered = false;
     bool m_inApplicationWindowList = false;
     bool m_initialized = false;  // every named control was found
@@ -211,7 +191,6 @@ private:
     CBossKeyHiding m_bossHiding;
     CNoticeStack m_notices;
     CPageCommandQueue m_pageCommands;
-    std::vector<std::wstring> m_portalOrigins;
     CPowerOffWatch m_powerOff;
     Controls m_controls;
 };

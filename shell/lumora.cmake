@@ -1,9 +1,38 @@
 # lumora.exe: the browser shell.
-file(GLOB LUMORA_SHELL_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-list(REMOVE_ITEM LUMORA_SHELL_SOURCES
-  ${CMAKE_CURRENT_SOURCE_DIR}/SettingsStore.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/PowerOffSchedule.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/LumoraMain.cpp)
+# Named one by one: a file that is added or left behind shows in the change
+# that does it. The settings store and the power-off schedule are the
+# lumora_settings library; the entry, LumoraMain.cpp, is the executable's own.
+set(LUMORA_SHELL_SOURCES
+  AppPaths.cpp
+  BossKeyHiding.cpp
+  BrowserViews.cpp
+  CefClientApp.cpp
+  CefClientHandler.cpp
+  ClientAppExtensionHandler.cpp
+  ClientVersion.cpp
+  ColorScheme.cpp
+  ContainerConUI.cpp
+  CoolContextMenu.cpp
+  DOMListener.cpp
+  DocumentReadyDetector.cpp
+  GifAnimation.cpp
+  HelpWnd.cpp
+  LumoraWnd.cpp
+  NoticeStack.cpp
+  PageCommandQueue.cpp
+  PageCommands.cpp
+  PortalAddresses.cpp
+  PowerOffWatch.cpp
+  ProgramGlobals.cpp
+  SettingDialog.cpp
+  SkinPopupWnd.cpp
+  SystemShutdown.cpp
+  TrayIcon.cpp
+  TrayIconRemover.cpp
+  UpdaterLauncher.cpp
+  WaitPoweroff.cpp
+  WindowRegion.cpp
+  WindowsApart.cpp)
 # Everything but the entry goes into a library, so tests can link the shell's parts.
 add_library(lumora_shell STATIC ${LUMORA_SHELL_SOURCES})
 target_include_directories(lumora_shell PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
@@ -25,7 +54,7 @@ if(LUMORA_PORTAL_ADDRESSES)
     "LUMORA_PORTAL_TV=\"${_portal_tv}\"" "LUMORA_PORTAL_PLAYING=\"${_portal_playing}\"")
 endif()
 # Resources only count in the executable itself (a static library drops them).
-file(GLOB LUMORA_SHELL_RESOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.rc)
+set(LUMORA_SHELL_RESOURCES ${CMAKE_CURRENT_SOURCE_DIR}/lumora.rc ${CMAKE_CURRENT_SOURCE_DIR}/views.rc)
 lumora_resource_takes_version(${LUMORA_SHELL_RESOURCES})
 add_executable(lumora WIN32 LumoraMain.cpp ${LUMORA_SHELL_RESOURCES})
 target_link_libraries(lumora PRIVATE lumora_shell)

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 
+#include <algorithm>
 #include <memory>
 
 #include "CefClientApp.h"
@@ -162,6 +163,15 @@ int RootWindow::Count(UINT message) const
     int n = 0;
     for (const auto& m : received_) n += m.first == message;
     return n;
+}
+
+std::vector<LPARAM> RootWindow::Ids(UINT message) const
+{
+    std::vector<LPARAM> ids;
+    for (const auto& m : received_) {
+        if (m.first == message && std::find(ids.begin(), ids.end(), m.second) == ids.end()) ids.push_back(m.second);
+    }
+    return ids;
 }
 
 LRESULT CALLBACK RootWindow::WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam)

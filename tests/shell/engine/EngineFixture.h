@@ -84,6 +84,8 @@ public:
     HWND Handle() const { return window_; }
     int Count(UINT message, LPARAM lParam) const;
     int Count(UINT message) const;
+    // The lParams (browser ids) this message came with, each once, oldest first.
+    std::vector<LPARAM> Ids(UINT message) const;
 
 private:
     static LRESULT CALLBACK WindowProc(HWND wnd, UINT msg, WPARAM wParam, LPARAM lParam);

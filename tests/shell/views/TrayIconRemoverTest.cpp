@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "TrayIconRemover.h"
+#include "ViewsTestSupport.h"
 
 namespace {
 
@@ -19,8 +20,7 @@ class TrayIconRemoverTest : public ::testing::Test
 protected:
     void SetUp() override
     {
-        window_ = CreateWindowExW(0, L"STATIC", L"tray icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                                  GetModuleHandleW(nullptr), nullptr);
+        window_ = CreateIconOwnerWindow();
         ASSERT_NE(window_, nullptr);
         icon_.cbSize = sizeof(icon_);
         icon_.hWnd = window_;
@@ -35,14 +35,7 @@ protected:
         Shell_NotifyIconW(NIM_DELETE, &icon_);
         if (window_) DestroyWindow(window_);
     }
-    // The shell changes only an icon it holds.
-    bool ShellHoldsIcon()
-    {
-        NOTIFYICONDATAW change = icon_;
-        change.uFlags = NIF_TIP;
-        lstrcpynW(change.szTip, L"Lumora?", ARRAYSIZE(change.szTip));
-        return Shell_NotifyIconW(NIM_MODIFY, &change) != FALSE;
-    }
+    bool ShellHoldsIcon() const { return ::ShellHoldsIcon(window_, kIconId); }
 
     HWND window_ = nullptr;
     NOTIFYICONDATAW icon_ = {};

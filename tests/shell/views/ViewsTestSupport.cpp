@@ -1,5 +1,7 @@
 #include "ViewsTestSupport.h"
 
+#include <shellapi.h>
+
 #include "ProgramGlobals.h"
 
 namespace {
@@ -18,6 +20,23 @@ void UseProgramFolder(const std::wstring& folder)
     std::wstring path = folder + L"lumora.exe";
     wcsncpy(g_modulePath, path.c_str(), MAX_PATH - 1);
     ModulePath = g_modulePath;
+}
+
+HWND CreateIconOwnerWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"tray icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+bool ShellHoldsIcon(HWND owner, UINT id)
+{
+    NOTIFYICONDATAW change = {};
+    change.cbSize = sizeof(change);
+    change.hWnd = owner;
+    change.uID = id;
+    change.uFlags = NIF_TIP;
+    lstrcpynW(change.szTip, L"Lumora?", ARRAYSIZE(change.szTip));
+    return Shell_NotifyIconW(NIM_MODIFY, &change) != FALSE;
 }
 
 void FireControlTimer(CControlUI* pControl, UINT nTimerKey)
