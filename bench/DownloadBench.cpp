@@ -16,6 +16,7 @@
 // <folder> is the Windows folder the file is written to; it is also the
 // current directory, where the download list lives.
 #include "MessageRecorder.h"
+#include "AnsiText.h"
 #include "DownloadManager.h"
 #include "FileDigest.h"
 #include "DownloadParam.h"
@@ -69,9 +70,9 @@ public:
     void Add(const std::string& url, const FileDigest* digest = nullptr)
     {
         DownloadRequest request;
-        request.downloadPath = folder_;
+        request.downloadPath = FromAnsi(folder_);
         request.url = url;
-        request.fileName = "bench.bin";
+        request.fileName = L"bench.bin";
         manager_.AddFileDownload(request);
         if (digest) manager_.ExpectDigest(url, *digest);
         url_ = url;
@@ -111,7 +112,7 @@ public:
         if (done.message != WM_DOWNLOAD_COMPLETED) return Fail(done.message ? "transfer failed" : "transfer timed out");
         printf("transfer_seconds=%.4f\n", finished - started);
         printf("bytes=%lu\n", static_cast<unsigned long>(done.completed.size));
-        printf("file=%s\n", done.completed.fileName.c_str());
+        printf("file=%s\n", WideToUtf8(done.completed.fileName).c_str());
         // What the wizard does with the record.
         manager_.DecrementPending();
         manager_.MoveToFinished(done.completed);
@@ -141,7 +142,7 @@ private:
     {
         manager_.Lock();
         const CDownloadPublic* download = manager_.Tasks().at(url_).downloader;
-        const std::string cfg = download->cfgFile;
+        const std::wstring cfg = download->cfgFile;
         const DWORD length = download->contentLength;
         manager_.Unlock();
         std::vector<ResumeRecord> records;
@@ -153,7 +154,7 @@ private:
         return true;
     }
 
-    static bool ReadLastRecords(const std::string& path, std::vector<ResumeRecord>& records)
+    static bool ReadLastRecords(const std::wstring& path, std::vector<ResumeRecord>& records)
     {
         ResumeStamp stamp;
         bool stamped = false;

@@ -8,61 +8,61 @@
 
 namespace {
 
-std::string FolderOf(const std::string& path)
+std::wstring FolderOf(const std::wstring& path)
 {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? std::wstring() : path.substr(0, slash + 1);
 }
 
-std::string NameOf(const std::string& path)
+std::wstring NameOf(const std::wstring& path)
 {
-    size_t slash = path.find_last_of("\\/");
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring::npos ? path : path.substr(slash + 1);
 }
 
-bool SameText(const std::string& left, const std::string& right)
+bool SameText(const std::wstring& left, const std::wstring& right)
 {
-    return _stricmp(left.c_str(), right.c_str()) == 0;
+    return _wcsicmp(left.c_str(), right.c_str()) == 0;
 }
 
-bool IsDirectlyIn(const std::string& path, const std::string& cache)
+bool IsDirectlyIn(const std::wstring& path, const std::wstring& cache)
 {
     return SameText(FolderOf(path), cache) && IsSafeFileName(NameOf(path));
 }
 
 // The resume record a task names, or the one it will name (after its URL).
-std::string ResumeNameOf(const CDownloadPublic& task)
+std::wstring ResumeNameOf(const CDownloadPublic& task)
 {
     if (!task.cfgFile.empty()) return NameOf(task.cfgFile);
     std::string path = task.url.substr(0, task.url.find('?'));
-    return path.substr(path.rfind('/') + 1) + ".Cfg";
+    return FromAnsi(path.substr(path.rfind('/') + 1)) + L".Cfg";
 }
 
 } // namespace
 
-std::vector<std::string> CacheFilesOfTask(const CDownloadPublic& task)
+std::vector<std::wstring> CacheFilesOfTask(const CDownloadPublic& task)
 {
-    std::vector<std::string> names;
+    std::vector<std::wstring> names;
     if (!IsSafeFileName(task.fileName)) return names;
     names.push_back(task.fileName);
-    names.push_back(task.fileName + "_tmp");
-    std::string resume = ResumeNameOf(task);
+    names.push_back(task.fileName + L"_tmp");
+    std::wstring resume = ResumeNameOf(task);
     if (IsSafeFileName(resume)) names.push_back(resume);
     return names;
 }
 
-bool IsOwnTask(const CDownloadPublic& task, const std::string& cache)
+bool IsOwnTask(const CDownloadPublic& task, const std::wstring& cache)
 {
     return SameText(task.folder, cache) && IsSafeFileName(task.fileName) &&
         (task.cfgFile.empty() || IsDirectlyIn(task.cfgFile, cache));
 }
 
-bool IsOwnFinishedDownload(const CompletedDownload& done, const std::string& cache)
+bool IsOwnFinishedDownload(const CompletedDownload& done, const std::wstring& cache)
 {
     return SameText(done.downloadPath, cache) && IsSafeFileName(done.listName);
 }
 
-void DropForeignDownloads(CDownloadManager& manager, const std::string& cache)
+void DropForeignDownloads(CDownloadManager& manager, const std::wstring& cache)
 {
     std::vector<std::string> tasks;
     std::vector<std::string> finished;
@@ -102,12 +102,11 @@ bool IsPlainFolder(const std::wstring& folder)
         !(attributes & FILE_ATTRIBUTE_REPARSE_POINT);
 }
 
-bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::string& name)
+bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::wstring& name)
 {
     if (!IsSafeFileName(name)) return false;
-    const std::wstring wide = FromAnsi(name);
     for (const std::wstring& own : ownNames) {
-        if (_wcsicmp(own.c_str(), wide.c_str()) == 0) return true;
+        if (_wcsicmp(own.c_str(), name.c_str()) == 0) return true;
     }
     return false;
 }

@@ -13,15 +13,15 @@
 #include <vector>
 
 // The names in "cache" of a task's files, when they all are plain names there.
-std::vector<std::string> CacheFilesOfTask(const CDownloadPublic& task);
+std::vector<std::wstring> CacheFilesOfTask(const CDownloadPublic& task);
 
 // True for a task or finished download of the list that names only plain
 // files directly in `cache` (with its trailing backslash).
-bool IsOwnTask(const CDownloadPublic& task, const std::string& cache);
-bool IsOwnFinishedDownload(const CompletedDownload& done, const std::string& cache);
+bool IsOwnTask(const CDownloadPublic& task, const std::wstring& cache);
+bool IsOwnFinishedDownload(const CompletedDownload& done, const std::wstring& cache);
 
 // Forgets every task and finished download of the list that is not our own.
-void DropForeignDownloads(CDownloadManager& manager, const std::string& cache);
+void DropForeignDownloads(CDownloadManager& manager, const std::wstring& cache);
 
 // The names a verified manifest gives files in "cache": the setup package
 // and every FILE entry.
@@ -32,7 +32,7 @@ bool IsPlainFolder(const std::wstring& folder);
 
 // True when `name` is one of `ownNames` (the names a verified manifest gives
 // files in "cache"), in any case.
-bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::string& name);
+bool IsOwnCacheName(const std::vector<std::wstring>& ownNames, const std::wstring& name);
 
 // Deletes `names` in `cache` (with trailing backslash), with their partial
 // files and resume records unless `withPartials` is false; nothing when

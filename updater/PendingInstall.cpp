@@ -4,6 +4,7 @@
 #include "IniSection.h"
 #include "ManifestEntries.h"
 #include "ManifestSignature.h"
+#include "UnicodeProfileFile.h"
 
 #include <windows.h>
 
@@ -29,6 +30,13 @@ std::wstring ReadString(const std::wstring& file, const wchar_t* section, const 
 
 } // namespace
 
+// The record names paths in the installation's folder: a folder the ANSI
+// code page cannot spell needs a record in UTF-16.
+void CPendingInstall::BeginRecord() const
+{
+    CUnicodeProfileFile::PrepareFor(m_path, m_path);
+}
+
 bool CPendingInstall::Exists() const
 {
     return GetFileAttributesW(m_path.c_str()) != INVALID_FILE_ATTRIBUTES;
@@ -48,6 +56,7 @@ bool CPendingInstall::HasWork() const
 
 void CPendingInstall::RecordManifest(const std::string& bytes)
 {
+    BeginRecord();
     const std::string hex = ToHex(bytes);
     WritePrivateProfileStringW(L"MANIFEST", L"DATA", std::wstring(hex.begin(), hex.end()).c_str(), m_path.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str());
@@ -64,6 +73,7 @@ bool CPendingInstall::ReadManifest(std::string& bytes) const
 
 void CPendingInstall::RecordMoves(const std::vector<PendingMove>& moves)
 {
+    BeginRecord();
     WritePrivateProfileStringW(L"FILE", nullptr, nullptr, m_path.c_str());
     for (size_t i = 0; i < moves.size(); ++i) {
         const PendingMove& move = moves[i];
@@ -114,6 +124,7 @@ std::vector<PendingMove> CPendingInstall::ReadMoves() const
 
 void CPendingInstall::RecordSetup(const std::wstring& later)
 {
+    BeginRecord();
     WritePrivateProfileStringW(L"FORCE", L"NEXTTIME", L"1", m_path.c_str());
     WritePrivateProfileStringW(L"FORCE", L"NAME", later.c_str(), m_path.c_str());
     WritePrivateProfileStringW(L"FORCE", L"REPLAYS", nullptr, m_path.c_str());
@@ -141,6 +152,7 @@ int CPendingInstall::ReplaysBegun() const
 
 void CPendingInstall::NoteReplayBegun()
 {
+    BeginRecord();
     WritePrivateProfileStringW(L"FORCE", L"REPLAYS", std::to_wstring(ReplaysBegun() + 1).c_str(), m_path.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str());
 }
@@ -152,6 +164,7 @@ std::wstring CPendingInstall::ReadSetup() const
 
 void CPendingInstall::RecordSetupDigest(const FileDigest& digest)
 {
+    BeginRecord();
     WritePrivateProfileStringW(L"FORCE", L"SIZE", std::to_wstring(digest.size).c_str(), m_path.c_str());
     WritePrivateProfileStringW(L"FORCE", L"SHA256", std::wstring(digest.sha256.begin(), digest.sha256.end()).c_str(),
                                m_path.c_str());

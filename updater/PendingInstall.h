@@ -68,5 +68,7 @@ public:
     void Delete();
 
 private:
+    void BeginRecord() const;
+
     std::wstring m_path;
 };

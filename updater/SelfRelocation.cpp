@@ -2,6 +2,7 @@
 #include "ProgramContract.h"
 
 #include "AppDirectory.h"
+#include "UnicodeProfileFile.h"
 
 #include <shellapi.h>
 
@@ -70,6 +71,10 @@ std::wstring CreateRunFolder(const std::wstring& tempDirectory)
 bool WriteRunConfig(const std::wstring& runFolder, const std::wstring& programFolder)
 {
     std::wstring file = runFolder + kRunConfigName;
+    // The file holds this one value: it is written anew, in the encoding
+    // this folder's name needs.
+    DeleteFileW(file.c_str());
+    CUnicodeProfileFile::PrepareFor(file, programFolder);
     BOOL ok = WritePrivateProfileStringW(L"Config", L"path", programFolder.c_str(), file.c_str());
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, nullptr);
     return ok != FALSE;

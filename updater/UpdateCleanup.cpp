@@ -1,7 +1,6 @@
 #include "UpdateCleanup.h"
 #include "ProgramContract.h"
 
-#include "AnsiText.h"
 #include "DownloadManager.h"
 #include "ManifestEntries.h"
 #include "ManifestSignature.h"
@@ -151,7 +150,7 @@ void DeleteLeftoversOfWizard(const std::wstring& manifestPath, const std::string
     // are only clutter. Nor is there a record of work left: a setup package
     // that a stopped run's clean-up never got to delete would keep "cache"
     // for good. Whatever else is in "cache" is not ours to delete.
-    if (!PathFileExistsW((installFolder + FromAnsi(CDownloadManager::kListFileName)).c_str()) &&
+    if (!PathFileExistsW((installFolder + CDownloadManager::kListFileName).c_str()) &&
         !HasPendingInstall(installFolder))
         DeleteOwnCacheFiles(cache, VerifiedManifestCacheNames(verifiedManifest));
     // The check makes "cache"; an empty one is not left behind, one with

@@ -1,7 +1,6 @@
 #include "UpdateInstaller.h"
 #include "ProgramContract.h"
 
-#include "AnsiText.h"
 #include "AppDirectory.h"
 #include "UpdateFailureLog.h"
 #include "DownloadManager.h"
@@ -330,7 +329,7 @@ bool CUpdateInstaller::DownloadsStillVerified()
             // must not refuse the downloads that count.
             if (!manager.ExpectedDigest(entry.first, move.digest)) continue;
             if (!IsSafeFileName(entry.second.listName)) return false;
-            move.source = CacheFolder() + FromAnsi(entry.second.listName);
+            move.source = CacheFolder() + entry.second.listName;
             finished.push_back(move);
         }
     }
@@ -355,8 +354,8 @@ void CUpdateInstaller::RefuseUnverifiedDownloads()
     manager.Lock();
     for (const auto& entry : manager.Finished()) {
         if (IsOwnCacheName(ownNames, entry.second.listName) &&
-            _stricmp(entry.second.downloadPath.c_str(), ToAnsi(CacheFolder()).c_str()) == 0)
-            files.push_back(FromAnsi(entry.second.listName));
+            _wcsicmp(entry.second.downloadPath.c_str(), CacheFolder().c_str()) == 0)
+            files.push_back(entry.second.listName);
     }
     manager.Unlock();
     m_held.clear();

@@ -49,34 +49,34 @@ DownloadRequest CacheRequest(const std::wstring& installFolder, const std::strin
                              const std::wstring& copyPath, const std::wstring& version)
 {
     DownloadRequest request;
-    request.downloadPath = ToAnsi(installFolder + L"cache\\");
+    request.downloadPath = installFolder + L"cache\\";
     request.copyPath = copyPath;
     request.version = version;
     request.url = url;
     request.kind = 0;
-    request.fileName = ToAnsi(name);
+    request.fileName = name;
     return request;
 }
 
 // A download kept from an earlier run counts only when it is the file the
 // manifest names now: under the manifest's name and, once finished, with
 // the manifest's bytes. Anything else is fetched anew.
-void DropUnlessItMatches(CDownloadManager& manager, const std::string& cache, const std::string& url,
-                         const std::string& name, const FileDigest& digest)
+void DropUnlessItMatches(CDownloadManager& manager, const std::wstring& cache, const std::string& url,
+                         const std::wstring& name, const FileDigest& digest)
 {
     manager.Lock();
     auto task = manager.Tasks().find(url);
     bool dropTask = task != manager.Tasks().end() &&
-        (!task->second.downloader || _stricmp(task->second.downloader->GetNames().fileName.c_str(), name.c_str()) != 0);
+        (!task->second.downloader || _wcsicmp(task->second.downloader->GetNames().fileName.c_str(), name.c_str()) != 0);
     auto done = manager.Finished().find(url);
-    std::string cached;
+    std::wstring cached;
     bool dropFinished = false;
     if (done != manager.Finished().end()) {
         // Deleted below only when it is the file the manifest names here, in
         // our "cache" folder: a list that gives this address another name
         // names a file the updater did not make.
-        const bool named = _stricmp(done->second.listName.c_str(), name.c_str()) == 0;
-        if (named && IsSafeFileName(name) && _stricmp(done->second.downloadPath.c_str(), cache.c_str()) == 0)
+        const bool named = _wcsicmp(done->second.listName.c_str(), name.c_str()) == 0;
+        if (named && IsSafeFileName(name) && _wcsicmp(done->second.downloadPath.c_str(), cache.c_str()) == 0)
             cached = done->second.downloadPath + done->second.listName;
         dropFinished = cached.empty() || !FileMatchesDigest(cached, digest);
     }
@@ -84,7 +84,7 @@ void DropUnlessItMatches(CDownloadManager& manager, const std::string& cache, co
     if (dropTask) manager.RemoveDownload(url);
     if (dropFinished) {
         manager.RemoveCompletedDownload(url);
-        if (!cached.empty()) DeleteFileA(cached.c_str());
+        if (!cached.empty()) DeleteFileW(cached.c_str());
     }
 }
 
@@ -94,7 +94,7 @@ void QueueUnlessPresent(IUpdateCheckHost& host, const std::string& url, const st
     CDownloadManager& manager = host.GetDownloadManager();
     const std::wstring installFolder = WithBackslash(host.GetInstallFolder());
     manager.ExpectDigest(url, digest);
-    DropUnlessItMatches(manager, ToAnsi(installFolder + L"cache\\"), url, ToAnsi(name), digest);
+    DropUnlessItMatches(manager, installFolder + L"cache\\", url, name, digest);
     if (CheckExistingDownload(manager, installFolder, url, version) != 2)
         manager.AddFileDownload(CacheRequest(installFolder, url, name, copyPath, version));
 }
@@ -190,7 +190,9 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::wstring& cache, cons
                       const std::vector<std::wstring>& ownNames)
 {
     const bool sealed = manager.ListWasSealed();
-    auto ours = [&](const std::string& name) { return sealed ? IsSafeFileName(name) : IsOwnCacheName(ownNames, name); };
+    auto ours = [&](const std::wstring& name) {
+        return sealed ? IsSafeFileName(name) : IsOwnCacheName(ownNames, name);
+    };
     std::vector<std::string> stale;
     std::vector<std::wstring> files, partials;
     manager.Lock();
@@ -202,10 +204,10 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::wstring& cache, cons
         // An unsealed list's record name is its writer's word: only the
         // manifest's name with its own suffixes goes then.
         if (!sealed) {
-            partials.push_back(FromAnsi(downloader->fileName));
+            partials.push_back(downloader->fileName);
             continue;
         }
-        for (const std::string& name : CacheFilesOfTask(*downloader)) files.push_back(FromAnsi(name));
+        for (const std::wstring& name : CacheFilesOfTask(*downloader)) files.push_back(name);
     }
     // Finished downloads too: a stopped run may leave one that was never
     // installed, and it would keep "cache" and the list for good.
@@ -213,7 +215,7 @@ void RemoveStaleTasks(CDownloadManager& manager, const std::wstring& cache, cons
     for (const auto& entry : manager.Finished()) {
         if (manifestUrls.count(entry.first)) continue;
         finished.push_back(entry.first);
-        if (ours(entry.second.listName)) files.push_back(FromAnsi(entry.second.listName));
+        if (ours(entry.second.listName)) files.push_back(entry.second.listName);
     }
     manager.Unlock();
     // A running task writes its resume record when it stops: its files go
@@ -274,7 +276,7 @@ int CheckExistingDownload(CDownloadManager& manager, const std::wstring& install
         return 3;
     }
     bool current = !CompareVersionStrings(version, done->second.version);
-    std::wstring listName = FromAnsi(done->second.listName);
+    const std::wstring listName = done->second.listName;
     manager.Unlock();
     if (current) return 2;
     // Only the updater's own copy in "cache" goes. The file in its target
@@ -305,7 +307,7 @@ unsigned __stdcall ParseUpdateManifest(void* hostPointer)
     }
     // The list is a cache of progress, and anyone may have written it: what
     // it names outside "cache" is forgotten before anything acts on it.
-    DropForeignDownloads(host.GetDownloadManager(), ToAnsi(cache));
+    DropForeignDownloads(host.GetDownloadManager(), cache);
     // Nothing of a manifest is used, not even its mode, before all of it was
     // found signed and acceptable. The file is read once, no more than a
     // manifest's size of it; all that follows reads those bytes.

@@ -30,9 +30,9 @@ std::string g_folder; // the working folder, with a trailing backslash
 const DWORD kPartialSize = 65536;
 const DWORD kContentLength = 100000;
 
-void WriteWholeFile(const std::string& path, const void* data, size_t size)
+void WriteWholeFile(const std::wstring& path, const void* data, size_t size)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
     if (file == INVALID_HANDLE_VALUE) return;
     DWORD written = 0;
     WriteFile(file, data, (DWORD)size, &written, nullptr);
@@ -91,11 +91,11 @@ std::string WithCacheFolder(std::string text, const std::string& cache)
 // An own file of the list, judged apart from the updater's rule: the folder
 // is "cache" itself and the rest one name, no separator, no drive, no dots
 // for a name.
-bool IsPlainFileIn(const std::string& path, const std::string& cache)
+bool IsPlainFileIn(const std::wstring& path, const std::wstring& cache)
 {
-    if (path.size() <= cache.size() || _strnicmp(path.c_str(), cache.c_str(), cache.size()) != 0) return false;
-    const std::string name = path.substr(cache.size());
-    return name.find_first_of("\\/:") == std::string::npos && name != "." && name != "..";
+    if (path.size() <= cache.size() || _wcsnicmp(path.c_str(), cache.c_str(), cache.size()) != 0) return false;
+    const std::wstring name = path.substr(cache.size());
+    return name.find_first_of(L"\\/:") == std::wstring::npos && name != L"." && name != L"..";
 }
 
 } // namespace
@@ -110,15 +110,16 @@ void PrepareUpdaterFolder(const std::wstring&)
     // The list is read from the working folder, as the updater reads it from its own.
     SetCurrentDirectoryA(g_folder.c_str());
     std::vector<BYTE> partial(kPartialSize, 0x5A);
-    WriteWholeFile(g_folder + "file.bin.part", partial.data(), partial.size());
+    WriteWholeFile(Wide(g_folder + "file.bin.part"), partial.data(), partial.size());
 }
 
 void RunDownloadList(const BYTE* data, size_t size)
 {
-    const std::string cache = g_folder + "install\\cache\\";
-    std::string text = WithCacheFolder(std::string(reinterpret_cast<const char*>(data), size), cache);
+    const std::string narrowCache = g_folder + "install\\cache\\";
+    const std::wstring cache = Wide(narrowCache);
+    std::string text = WithCacheFolder(std::string(reinterpret_cast<const char*>(data), size), narrowCache);
     std::string stored = StringCipher(text, MakeUpdaterCipherKey(), CipherEncode);
-    WriteWholeFile(g_folder + CDownloadManager::kListFileName, stored.data(), stored.size());
+    WriteWholeFile(Wide(g_folder) + CDownloadManager::kListFileName, stored.data(), stored.size());
     CDownloadManager manager;
     manager.LoadDownloadList();
     // What a check keeps of a list names only files directly in "cache".
@@ -126,22 +127,22 @@ void RunDownloadList(const BYTE* data, size_t size)
     manager.Lock();
     for (const auto& entry : manager.Tasks()) {
         const CDownloadPublic* task = entry.second.downloader;
-        if (!task || _stricmp(task->folder.c_str(), cache.c_str()) != 0 ||
+        if (!task || _wcsicmp(task->folder.c_str(), cache.c_str()) != 0 ||
             !IsPlainFileIn(task->folder + task->fileName, cache) ||
             (!task->cfgFile.empty() && !IsPlainFileIn(task->cfgFile, cache)))
             Fuzz::ReportWrongResult("a list task outside the cache was kept");
-        for (const std::string& name : task ? CacheFilesOfTask(*task) : std::vector<std::string>()) {
+        for (const std::wstring& name : task ? CacheFilesOfTask(*task) : std::vector<std::wstring>()) {
             if (!IsPlainFileIn(cache + name, cache)) Fuzz::ReportWrongResult("a task's file outside the cache");
         }
     }
     for (const auto& entry : manager.Finished()) {
-        if (_stricmp(entry.second.downloadPath.c_str(), cache.c_str()) != 0 ||
+        if (_wcsicmp(entry.second.downloadPath.c_str(), cache.c_str()) != 0 ||
             !IsPlainFileIn(entry.second.downloadPath + entry.second.listName, cache))
             Fuzz::ReportWrongResult("a finished download outside the cache was kept");
     }
     manager.Unlock();
     // The raw bytes as a damaged list file.
-    WriteWholeFile(g_folder + CDownloadManager::kListFileName, data, size);
+    WriteWholeFile(Wide(g_folder) + CDownloadManager::kListFileName, data, size);
     CDownloadManager again;
     again.LoadDownloadList();
 }
@@ -152,7 +153,7 @@ void RunManifest(const BYTE* data, size_t size)
     // Signed as published, so the mutations reach the entry rules and the
     // check past the signature; unsigned inputs only ever meet the signature.
     std::string signedText = SignedManifest(std::string(reinterpret_cast<const char*>(data), size));
-    WriteWholeFile(manifest, reinterpret_cast<const BYTE*>(signedText.data()), signedText.size());
+    WriteWholeFile(Wide(manifest), reinterpret_cast<const BYTE*>(signedText.data()), signedText.size());
     FuzzUpdateHost host;
     host.mode = (WORD)(size % 3);
     host.installFolder = Wide(g_folder + "install\\");
@@ -167,7 +168,7 @@ void RunPendingRecord(const BYTE* data, size_t size)
 {
     const std::string install = g_folder + "install\\";
     CreateDirectoryA(install.c_str(), nullptr);
-    WriteWholeFile(install + "uprelay.ini", data, size);
+    WriteWholeFile(Wide(install + "uprelay.ini"), data, size);
     CPendingInstall pending(Wide(install + "uprelay.ini"));
     pending.HasWork();
     pending.ReadSetup();
@@ -184,12 +185,12 @@ void RunPendingRecord(const BYTE* data, size_t size)
 void RunResumeRecords(const BYTE* data, size_t size)
 {
     CHttpDownload download;
-    download.cfgFile = g_folder + "file.bin.Cfg";
+    download.cfgFile = Wide(g_folder + "file.bin.Cfg");
     download.contentLength = kContentLength;
     download.resumable = 1;
     WriteWholeFile(download.cfgFile, data, size);
     std::vector<ResumeRecord> ranges;
-    if (!download.PlanResume(g_folder + "file.bin.part", ranges)) return;
+    if (!download.PlanResume(Wide(g_folder + "file.bin.part"), ranges)) return;
     if (ranges.size() > ResumeRecordFile::kMaxRecords) Fuzz::ReportWrongResult("more ranges than records allowed");
     for (const ResumeRecord& range : ranges) {
         if (range.start >= range.end || range.end > kContentLength || range.start > kPartialSize)

@@ -36,9 +36,9 @@ protected:
     DownloadRequest Request(const std::string& url, const std::string& name)
     {
         DownloadRequest request;
-        request.downloadPath = m_folder;
+        request.downloadPath = FromAnsi(m_folder);
         request.url = url;
-        request.fileName = name;
+        request.fileName = FromAnsi(name);
         return request;
     }
 
@@ -70,15 +70,15 @@ TEST_F(DownloadManagerTest, ListRoundTripRestoresTasksAndFinishedDownloads)
         DownloadRequest first = Request("http://h/a/one.bin", "one.bin");
         first.copyPath = L"C:\\程序\\";
         first.version = L"2.1.0";
-        first.cfgFile = m_folder + "one.bin.Cfg";
+        first.cfgFile = FromAnsi(m_folder) + L"one.bin.Cfg";
         first.percent = 42;
         first.fileLength = 123456;
         manager.AddFileDownload(first);
         manager.AddFileDownload(Request("http://h/a/two.bin", "two.bin"));
         CompletedDownloadRecord record;
         record.url = "http://h/a/done.exe";
-        record.folder = m_folder;
-        record.fileName = "done.exe_new.exe";
+        record.folder = FromAnsi(m_folder);
+        record.fileName = L"done.exe_new.exe";
         record.copyPath = L"D:\\目标\\";
         record.version = L"3.0";
         record.size = 777;
@@ -95,19 +95,19 @@ TEST_F(DownloadManagerTest, ListRoundTripRestoresTasksAndFinishedDownloads)
     ASSERT_EQ(2u, loaded.Tasks().size());
     const DownloadTask& task = loaded.Tasks().at("http://h/a/one.bin");
     ASSERT_NE(nullptr, task.downloader);
-    EXPECT_EQ("one.bin", task.name);
-    EXPECT_EQ(m_folder, task.downloader->folder);
+    EXPECT_EQ(L"one.bin", task.name);
+    EXPECT_EQ(FromAnsi(m_folder), task.downloader->folder);
     EXPECT_EQ(L"C:\\程序\\", task.downloader->copyPath);
     EXPECT_EQ(L"2.1.0", task.downloader->version);
-    EXPECT_EQ(m_folder + "one.bin.Cfg", task.downloader->cfgFile);
+    EXPECT_EQ(FromAnsi(m_folder) + L"one.bin.Cfg", task.downloader->cfgFile);
     EXPECT_EQ(42u, task.downloader->percent);
     EXPECT_EQ(123456u, task.downloader->contentLength);
     EXPECT_EQ(DownloadWaiting, task.downloader->state);
     EXPECT_EQ(0, task.downloader->probing); // loading starts nothing
     ASSERT_EQ(1u, loaded.Finished().size());
     const CompletedDownload& done = loaded.Finished().at("http://h/a/done.exe");
-    EXPECT_EQ("done.exe_new.exe", done.listName);
-    EXPECT_EQ(m_folder, done.downloadPath);
+    EXPECT_EQ(L"done.exe_new.exe", done.listName);
+    EXPECT_EQ(FromAnsi(m_folder), done.downloadPath);
     EXPECT_EQ(L"D:\\目标\\", done.copyPath);
     EXPECT_EQ(L"3.0", done.version);
     EXPECT_EQ(777u, done.fileSize);
@@ -128,8 +128,8 @@ TEST_F(DownloadManagerTest, LoadsAFixedEncipheredList)
     EXPECT_TRUE(loaded.Tasks().empty());
     ASSERT_EQ(1u, loaded.Finished().count("http://h/a/done.exe"));
     const CompletedDownload& done = loaded.Finished().at("http://h/a/done.exe");
-    EXPECT_EQ("done.exe_new.exe", done.listName);
-    EXPECT_EQ("C:\\Lumora\\cache\\", done.downloadPath);
+    EXPECT_EQ(L"done.exe_new.exe", done.listName);
+    EXPECT_EQ(L"C:\\Lumora\\cache\\", done.downloadPath);
     EXPECT_EQ(L"3.0", done.version);
     EXPECT_EQ(777u, done.fileSize);
     loaded.Unlock();
@@ -237,7 +237,7 @@ TEST_F(DownloadManagerTest, TaskIsProbedThenTransferredAndMovedToFinished)
     delete done.completed.download;
     manager.Lock();
     EXPECT_TRUE(manager.Tasks().empty());
-    EXPECT_EQ("managed.bin", manager.Finished().at(url).listName);
+    EXPECT_EQ(L"managed.bin", manager.Finished().at(url).listName);
     EXPECT_EQ(40000u, manager.Finished().at(url).fileSize);
     manager.Unlock();
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "managed.bin"));
@@ -474,7 +474,7 @@ TEST_F(DownloadManagerTest, RacingSavesLeaveTheNewestList)
     for (int attempt = 0; attempt < 3; ++attempt) {
         SCOPED_TRACE(attempt);
         DeleteFileA("racing.list");
-        ListFileSaver saver("racing.list");
+        ListFileSaver saver(L"racing.list");
         std::atomic<LONG> taken{ 0 };
         std::vector<std::future<void>> savers;
         for (LONG t = 0; t < threads; ++t) {
@@ -495,7 +495,7 @@ TEST_F(DownloadManagerTest, RacingSavesLeaveTheNewestList)
         if (search != INVALID_HANDLE_VALUE) FindClose(search);
     }
     // One after the other, an older snapshot does not replace a newer list.
-    ListFileSaver saver("racing.list");
+    ListFileSaver saver(L"racing.list");
     saver.Save(2, "newer");
     saver.Save(1, "older");
     EXPECT_EQ("newer", ReadWholeFile(m_folder + "racing.list"));

@@ -2,6 +2,7 @@
 // window as the owner that records what is posted: what its tests share.
 #pragma once
 
+#include "AnsiText.h"
 #include "FileDigest.h"
 #include "HttpDownload.h"
 #include "RequestPolicy.h"
@@ -16,7 +17,7 @@
 #include <vector>
 
 // The last block of a ".Cfg" file, which must be stamped and hold one record.
-inline ResumeRecord ReadOnlyRecord(const std::string& path, ResumeStamp& stamp)
+inline ResumeRecord ReadOnlyRecord(const std::wstring& path, ResumeStamp& stamp)
 {
     std::vector<ResumeRecord> records;
     bool stamped = false;
@@ -69,9 +70,9 @@ protected:
     std::unique_ptr<CHttpDownload> MakeDownload(const std::string& url, const std::string& name = std::string())
     {
         std::unique_ptr<CHttpDownload> download(new CHttpDownload);
-        download->folder = m_folder;
+        download->folder = FromAnsi(m_folder);
         download->url = url;
-        download->fileName = name;
+        download->fileName = FromAnsi(name);
         download->owner = m_recorder.Window();
         download->state = DownloadWaiting;
         return download;

@@ -4,41 +4,53 @@
 
 namespace {
 
+// Also in a folder whose name the ANSI code page cannot spell: the partial
+// file and its record are found again there by the next run.
 TEST_F(HttpDownloadTest, StopLeavesOneResumeRecordAndTheRestartContinuesThere)
 {
     const DWORD size = 1 << 20;
     const std::string content = RandomBytes(size, 5);
     TestServer::Serve("resume.bin", content);
     const std::string url = TestServer::Url("/files/resume.bin?rate=1000000");
-    auto first = MakeDownload(url, "resume.bin");
+    const std::wstring folders[] = { FromAnsi(m_folder), FromAnsi(m_folder) + kNameOutsideTheCodePage + L"\\" };
+    ASSERT_FALSE(AnsiCodePageSpells(folders[1])) << "the folder's name must be one the code page cannot spell";
+    for (const std::wstring& folder : folders) {
+        SCOPED_TRACE(WideToUtf8(folder));
+        ASSERT_TRUE(CreateDirectoryW(folder.c_str(), nullptr) || GetLastError() == ERROR_ALREADY_EXISTS);
+        auto first = MakeDownload(url, "resume.bin");
+        first->folder = folder;
 
-    StopMidway(*first, 20);
+        StopMidway(*first, 20);
 
-    EXPECT_EQ(DownloadWaiting, first->state);
-    ResumeStamp stamp;
-    ResumeRecord record = ReadOnlyRecord(m_folder + "resume.bin.Cfg", stamp);
-    EXPECT_EQ(size, stamp.total);
-    EXPECT_EQ(first->validator, stamp.validator);
-    EXPECT_EQ('"', stamp.validator[0]); // the server's ETag
-    EXPECT_EQ(0u, record.start);
-    EXPECT_EQ(size, record.end);
-    ASSERT_GT(record.received, 0u);
-    ASSERT_LT(record.received, size);
-    std::string partial = ReadWholeFile(m_folder + "resume.bin_Tmp");
-    ASSERT_GE(partial.size(), record.received);
-    EXPECT_TRUE(content.compare(0, record.received, partial, 0, record.received) == 0);
-    EXPECT_GE(first->percent, 20u);
+        EXPECT_EQ(DownloadWaiting, first->state);
+        EXPECT_EQ(folder + L"resume.bin.Cfg", first->cfgFile);
+        ResumeStamp stamp;
+        ResumeRecord record = ReadOnlyRecord(folder + L"resume.bin.Cfg", stamp);
+        EXPECT_EQ(size, stamp.total);
+        EXPECT_EQ(first->validator, stamp.validator);
+        ASSERT_FALSE(stamp.validator.empty());
+        EXPECT_EQ('"', stamp.validator[0]); // the server's ETag
+        EXPECT_EQ(0u, record.start);
+        EXPECT_EQ(size, record.end);
+        ASSERT_GT(record.received, 0u);
+        ASSERT_LT(record.received, size);
+        std::string partial = ReadWholeFile(folder + L"resume.bin_Tmp");
+        ASSERT_GE(partial.size(), record.received);
+        EXPECT_TRUE(content.compare(0, record.received, partial, 0, record.received) == 0);
+        EXPECT_GE(first->percent, 20u);
 
-    // A new run, as after loading the download list, with the same address.
-    auto second = MakeDownload(TestServer::Url("/files/resume.bin"), "resume.bin");
-    second->percent = first->percent.load();
-    ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
+        // A new run, as after loading the download list, with the same address.
+        auto second = MakeDownload(TestServer::Url("/files/resume.bin"), "resume.bin");
+        second->folder = folder;
+        second->percent = first->percent.load();
+        ASSERT_EQ(WM_DOWNLOAD_COMPLETED, RunToEnd(*second).message);
 
-    EXPECT_TRUE(content == ReadWholeFile(m_folder + "resume.bin"));
-    EXPECT_FALSE(PathExists(m_folder + "resume.bin.Cfg"));
-    auto requests = TestServer::RequestsFor("/files/resume.bin");
-    EXPECT_EQ("bytes=" + std::to_string(record.received) + "-" + std::to_string(size - 1), requests.back().range);
-    EXPECT_EQ(stamp.validator, requests.back().ifRange);
+        EXPECT_TRUE(content == ReadWholeFile(folder + L"resume.bin"));
+        EXPECT_FALSE(PathExists(folder + L"resume.bin.Cfg"));
+        auto requests = TestServer::RequestsFor("/files/resume.bin");
+        EXPECT_EQ("bytes=" + std::to_string(record.received) + "-" + std::to_string(size - 1), requests.back().range);
+        EXPECT_EQ(stamp.validator, requests.back().ifRange);
+    }
 }
 
 // Bytes an earlier run left may have changed since their record was written
@@ -76,7 +88,7 @@ TEST_F(HttpDownloadTest, ResumedBytesThatNoLongerMatchAreFetchedOnceMoreFromZero
         first->expectedDigest = c.digest;
         StopMidway(*first, 20);
         ResumeStamp stamp;
-        const ResumeRecord record = ReadOnlyRecord(cfgPath, stamp);
+        const ResumeRecord record = ReadOnlyRecord(FromAnsi(cfgPath), stamp);
         ASSERT_GT(record.received, 0u);
         std::string partial = ReadWholeFile(partialPath);
         partial[0] = static_cast<char>(~partial[0]);
@@ -136,7 +148,7 @@ TEST_F(HttpDownloadTest, StopDuringAFastTransferLeavesAConsistentPartialFileToRe
 
     EXPECT_EQ(DownloadWaiting, first->state);
     ResumeStamp stamp;
-    ResumeRecord record = ReadOnlyRecord(m_folder + "fast.bin.Cfg", stamp);
+    ResumeRecord record = ReadOnlyRecord(FromAnsi(m_folder + "fast.bin.Cfg"), stamp);
     EXPECT_EQ(0u, record.start);
     EXPECT_EQ(size, record.end);
     ASSERT_GT(record.received, 0u);

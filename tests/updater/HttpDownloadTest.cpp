@@ -14,7 +14,7 @@ TEST_F(HttpDownloadTest, DownloadArrivesByteIdenticalWithOneRange)
 
     ASSERT_EQ(WM_DOWNLOAD_COMPLETED, done.message);
     EXPECT_EQ(TestServer::Url("/files/plain.bin"), done.completed.url);
-    EXPECT_EQ("plain.bin", done.completed.fileName);
+    EXPECT_EQ(L"plain.bin", done.completed.fileName);
     EXPECT_EQ(content.size(), done.completed.size);
     EXPECT_EQ(download.get(), done.completed.download);
     EXPECT_EQ(DownloadDone, download->state);
@@ -124,9 +124,9 @@ TEST_F(HttpDownloadTest, ServerFileNameIsNeverUsed)
             MakeDownload(TestServer::Url(std::string("/files/named.bin?disposition=") + disposition), "asked.bin");
         PostedMessage done = RunToEnd(*download);
         ASSERT_EQ(WM_DOWNLOAD_COMPLETED, done.message);
-        EXPECT_EQ("asked.bin", done.completed.fileName);
+        EXPECT_EQ(L"asked.bin", done.completed.fileName);
         EXPECT_TRUE(PathExists(m_folder + "asked.bin"));
-        EXPECT_EQ(m_folder + "named.bin.Cfg", download->cfgFile); // named after the URL
+        EXPECT_EQ(FromAnsi(m_folder + "named.bin.Cfg"), download->cfgFile); // named after the URL
         DeleteFileA((m_folder + "asked.bin").c_str());
     }
     EXPECT_FALSE(PathExists(m_folder + "server.bin"));
@@ -366,7 +366,7 @@ TEST_F(HttpDownloadTest, ALockedTargetGetsANewName)
     CloseHandle(held);
 
     ASSERT_EQ(WM_DOWNLOAD_COMPLETED, done.message);
-    EXPECT_EQ("locked.bin_new.bin", done.completed.fileName);
+    EXPECT_EQ(L"locked.bin_new.bin", done.completed.fileName);
     EXPECT_TRUE(content == ReadWholeFile(m_folder + "locked.bin_new.bin"));
     EXPECT_EQ("in use", ReadWholeFile(target));
 }
@@ -383,7 +383,7 @@ TEST_F(HttpDownloadTest, ManifestDownloadPostsItsOwnMessages)
     ASSERT_EQ(0u, manifest->StartTransfer());
     PostedMessage done = m_recorder.WaitForAny({ WM_MANIFEST_DOWNLOADED, WM_MANIFEST_FAILED });
     ASSERT_EQ(WM_MANIFEST_DOWNLOADED, done.message);
-    EXPECT_EQ("newupdate.ini", manifest->fileName);
+    EXPECT_EQ(L"newupdate.ini", manifest->fileName);
     EXPECT_EQ("[SETUP]\r\nVERSION=1.0\r\n", ReadWholeFile(m_folder + "newupdate.ini"));
 
     auto missing = MakeDownload(TestServer::Url("/files/missing.ini"));

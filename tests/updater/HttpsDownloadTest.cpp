@@ -4,6 +4,7 @@
 // user's "Root" store, which WinINet's certificate check reads) and removes
 // it when it ends. The manifest and the setup are fetched through
 // the download manager, as the wizard fetches them.
+#include "AnsiText.h"
 #include "DownloadManager.h"
 #include "FileDigest.h"
 #include "TrustedTestAuthority.h"
@@ -78,9 +79,9 @@ protected:
     UINT FetchSetup(const std::string& url)
     {
         DownloadRequest request;
-        request.downloadPath = m_folder;
+        request.downloadPath = FromAnsi(m_folder);
         request.url = url;
-        request.fileName = "LumoraSetup.exe";
+        request.fileName = L"LumoraSetup.exe";
         m_manager.AddFileDownload(request);
         m_manager.ExpectDigest(url, m_digest);
         m_recorder.Clear();

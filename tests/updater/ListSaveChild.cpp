@@ -2,6 +2,7 @@
 // for ever, and signals the named event after each save, so that the test can
 // kill it while a save is under way.
 //   updater_list_save_child <folder> <event name>
+#include "AnsiText.h"
 #include "DownloadManager.h"
 
 #include <windows.h>
@@ -14,9 +15,9 @@ void AddTasks(CDownloadManager& manager, const std::string& folder, char prefix,
 {
     for (int i = 0; i < count; ++i) {
         DownloadRequest request;
-        request.downloadPath = folder;
+        request.downloadPath = FromAnsi(folder);
         request.url = "http://127.0.0.1/" + std::string(1, prefix) + std::to_string(i) + ".bin";
-        request.fileName = std::string(1, prefix) + std::to_string(i) + ".bin";
+        request.fileName = std::wstring(1, wchar_t(prefix)) + std::to_wstring(i) + L".bin";
         request.version = L"1.0.0." + std::to_wstring(i);
         manager.AddFileDownload(request);
     }

@@ -1,5 +1,6 @@
 // The signature check of the update manifest and the file digests, on CNG
 // as the updater uses it; the signatures come from the tests' key pair.
+#include "AnsiText.h"
 #include "BackgroundSha256.h"
 #include "FileDigest.h"
 #include "ManifestSignature.h"
@@ -164,14 +165,14 @@ TEST(FileDigest, SizeAndShaOfKnownBytes)
     std::string file = std::string(path) + "lumora_digest_test.bin";
     std::ofstream(file, std::ios::binary) << "abc";
     FileDigest digest;
-    ASSERT_TRUE(ComputeFileDigest(file, digest));
+    ASSERT_TRUE(ComputeFileDigest(FromAnsi(file), digest));
     EXPECT_EQ(3u, digest.size);
     EXPECT_EQ(ToHex(Sha256Of("abc")), digest.sha256);
-    EXPECT_TRUE(FileMatchesDigest(file, digest));
+    EXPECT_TRUE(FileMatchesDigest(FromAnsi(file), digest));
     std::ofstream(file, std::ios::binary) << "abd";
-    EXPECT_FALSE(FileMatchesDigest(file, digest));
+    EXPECT_FALSE(FileMatchesDigest(FromAnsi(file), digest));
     DeleteFileA(file.c_str());
-    EXPECT_FALSE(FileMatchesDigest(file, digest));
+    EXPECT_FALSE(FileMatchesDigest(FromAnsi(file), digest));
 }
 
 // The hash taken beside a transfer is the hash of the bytes in the order

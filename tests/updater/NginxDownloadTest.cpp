@@ -4,6 +4,7 @@
 // ETag made of the file's time and length, Last-Modified, and honours
 // If-Range; its access log records each request's Range, If-Range, status
 // and body bytes.
+#include "AnsiText.h"
 #include "HttpDownload.h"
 #include "UpdaterTestSupport.h"
 
@@ -57,9 +58,9 @@ protected:
     std::unique_ptr<CHttpDownload> MakeDownload(const std::string& path, const std::string& name)
     {
         std::unique_ptr<CHttpDownload> download(new CHttpDownload);
-        download->folder = m_folder;
+        download->folder = FromAnsi(m_folder);
         download->url = TestServer::Url(path);
-        download->fileName = name;
+        download->fileName = FromAnsi(name);
         download->owner = m_recorder.Window();
         download->state = DownloadWaiting;
         return download;

@@ -2,6 +2,7 @@
 // written (replaced by name when a transfer starts and ends, written over in
 // place while it runs), and a process killed after that continues from it. A reader of the file (the next run, a test, a scanner)
 // must never cost the engine that record.
+#include "AnsiText.h"
 #include "DownloadFileIo.h"
 #include "ResumeRecordFile.h"
 #include "UpdaterTestSupport.h"
@@ -24,7 +25,7 @@ std::vector<ResumeRecord> Claiming(DWORD received)
     return { { 0, 24u << 20, received } };
 }
 
-DWORD Claimed(const std::string& path)
+DWORD Claimed(const std::wstring& path)
 {
     std::vector<ResumeRecord> records;
     ResumeStamp stamp;
@@ -41,7 +42,7 @@ protected:
     void SetUp() override
     {
         m_folder = FreshFolder(::testing::UnitTest::GetInstance()->current_test_info()->name());
-        m_path = m_folder + "setup.exe.Cfg";
+        m_path = FromAnsi(m_folder) + L"setup.exe.Cfg";
         m_lock = CreateEventW(nullptr, FALSE, TRUE, nullptr);
         ASSERT_NE(nullptr, m_lock);
         ASSERT_EQ(0u, ResumeRecordFile::Replace(m_lock, m_path, kStamp, Claiming(0)));
@@ -52,7 +53,7 @@ protected:
     }
 
     std::string m_folder;
-    std::string m_path;
+    std::wstring m_path;
     HANDLE m_lock = nullptr;
 };
 
@@ -132,7 +133,7 @@ TEST_F(ResumeRecordFileTest, ARecordWrittenOverInPlaceStaysOneWholeBlock)
 // it be replaced (as some scanners read) delays the record, never drops it.
 TEST_F(ResumeRecordFileTest, ARecordHeldForAMomentIsWrittenOnceItIsLetGo)
 {
-    HANDLE held = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE held = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     std::thread release([held]() {
@@ -143,21 +144,21 @@ TEST_F(ResumeRecordFileTest, ARecordHeldForAMomentIsWrittenOnceItIsLetGo)
     release.join();
     EXPECT_EQ(0u, error);
     EXPECT_EQ(16u << 20, Claimed(m_path));
-    EXPECT_FALSE(PathExists(m_path + ".new")) << "the fresh copy is left over";
+    EXPECT_FALSE(PathExists(m_path + L".new")) << "the fresh copy is left over";
 }
 
 // A record that stays held is reported, with the file as it was, and no
 // fresh copy left beside it.
 TEST_F(ResumeRecordFileTest, ARecordHeldForGoodIsAFailureThatLeavesTheOldOne)
 {
-    HANDLE held = CreateFileA(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE held = CreateFileW(m_path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     ASSERT_NE(INVALID_HANDLE_VALUE, held);
     const DWORD error = ResumeRecordFile::Replace(m_lock, m_path, kStamp, Claiming(16u << 20));
     CloseHandle(held);
     EXPECT_NE(0u, error);
     EXPECT_EQ(0u, Claimed(m_path));
-    EXPECT_FALSE(PathExists(m_path + ".new"));
+    EXPECT_FALSE(PathExists(m_path + L".new"));
 }
 
 } // namespace

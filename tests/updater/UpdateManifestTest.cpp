@@ -134,8 +134,8 @@ TEST_F(UpdateManifestTest, NewerSetupIsQueuedWithItsDecipheredAddress)
     EXPECT_TRUE(m_dialog.timerStarted);
     m_dialog.manager.Lock();
     const CDownloadPublic* queued = m_dialog.manager.Tasks().begin()->second.downloader;
-    EXPECT_EQ(m_folder + "cache\\", queued->folder);
-    EXPECT_EQ("setup.exe", queued->fileName);
+    EXPECT_EQ(FromAnsi(m_folder + "cache\\"), queued->folder);
+    EXPECT_EQ(L"setup.exe", queued->fileName);
     EXPECT_EQ(L"9999.0", queued->version);
     EXPECT_EQ(L"", queued->copyPath);
     m_dialog.manager.Unlock();
@@ -400,23 +400,23 @@ TEST_F(UpdateManifestTest, ListEntriesOutsideTheCacheAreDroppedWithoutTouchingTh
     int index = 0;
     for (const Forged& forged : tasks) {
         DownloadRequest request;
-        request.downloadPath = forged.folder;
+        request.downloadPath = FromAnsi(forged.folder);
         request.url = "http://127.0.0.1/lumo/2014/t" + std::to_string(index++);
-        request.fileName = forged.name;
-        request.cfgFile = forged.cfg;
+        request.fileName = FromAnsi(forged.name);
+        request.cfgFile = FromAnsi(forged.cfg);
         m_dialog.manager.AddFileDownload(request);
     }
     for (const Forged& forged : { Forged{ m_folder, "uninst.exe", "" }, Forged{ other, "letter.doc", "" } }) {
         CompletedDownloadRecord record;
         record.url = "http://127.0.0.1/lumo/2014/f" + std::to_string(index++);
-        record.folder = forged.folder;
-        record.fileName = forged.name;
+        record.folder = FromAnsi(forged.folder);
+        record.fileName = FromAnsi(forged.name);
         m_dialog.manager.MoveToFinished(record);
     }
     CompletedDownloadRecord own;
     own.url = "http://127.0.0.1/lumo/2014/own.bin";
-    own.folder = cache;
-    own.fileName = "own.bin";
+    own.folder = FromAnsi(cache);
+    own.fileName = L"own.bin";
     m_dialog.manager.MoveToFinished(own);
     WriteManifest("[SETUP]\r\nVERSION=1.0\r\n");
 
@@ -510,10 +510,10 @@ TEST_F(UpdateManifestTest, AListTaskForAManifestFileOutsideTheCacheIsQueuedAnewI
         SCOPED_TRACE(cfg);
         m_dialog.manager.ClearAllDownloads();
         DownloadRequest forged;
-        forged.downloadPath = cfg.empty() ? other : m_folder + "cache\\";
+        forged.downloadPath = FromAnsi(cfg.empty() ? other : m_folder + "cache\\");
         forged.url = url;
-        forged.fileName = "a.dll";
-        forged.cfgFile = cfg;
+        forged.fileName = L"a.dll";
+        forged.cfgFile = FromAnsi(cfg);
         forged.version = L"1.0";
         m_dialog.manager.AddFileDownload(forged);
         WriteManifest("[FILE]\r\nNUMBER=1\r\nNAME1=a.dll\r\nVERSION1=1.0\r\n" + Digest("1"));
@@ -523,8 +523,8 @@ TEST_F(UpdateManifestTest, AListTaskForAManifestFileOutsideTheCacheIsQueuedAnewI
         ASSERT_EQ(std::vector<std::string>{ url }, QueuedUrls());
         m_dialog.manager.Lock();
         const CDownloadPublic* queued = m_dialog.manager.Tasks().begin()->second.downloader;
-        EXPECT_EQ(m_folder + "cache\\", queued->folder);
-        EXPECT_NE(other + "a.dll.Cfg", queued->cfgFile);
+        EXPECT_EQ(FromAnsi(m_folder + "cache\\"), queued->folder);
+        EXPECT_NE(FromAnsi(other + "a.dll.Cfg"), queued->cfgFile);
         m_dialog.manager.Unlock();
     }
 }
@@ -601,8 +601,8 @@ TEST_F(UpdateManifestTest, KeptDownloadCountsOnlyWithTheManifestsNameAndBytes)
         WriteWholeFile(cache + c.listName, c.bytes);
         CompletedDownloadRecord record;
         record.url = url;
-        record.folder = cache;
-        record.fileName = c.listName;
+        record.folder = FromAnsi(cache);
+        record.fileName = FromAnsi(c.listName);
         record.version = L"2.0";
         m_dialog.manager.MoveToFinished(record);
         EXPECT_EQ(WM_UPDATE_NEW_VERSION, RunCheck());
@@ -720,9 +720,9 @@ TEST_F(UpdateManifestTest, StaleTaskIsRemovedWithItsFilesOnlyUnderAManifestName)
         WriteWholeFile(cache + "old.bin_Tmp", "partial");
         WriteWholeFile(cache + "old.bin.Cfg", "records");
         DownloadRequest stale;
-        stale.downloadPath = cache;
+        stale.downloadPath = FromAnsi(cache);
         stale.url = "http://127.0.0.1/lumo/2014/old.bin";
-        stale.fileName = "old.bin";
+        stale.fileName = L"old.bin";
         m_dialog.manager.AddFileDownload(stale);
         WriteManifest(c.manifest);
 
@@ -757,8 +757,8 @@ TEST_F(UpdateManifestTest, ExistingDownloadsAreComparedByNumber)
         WriteWholeFile(m_folder + "plugins\\f.dll", "installed");
         CompletedDownloadRecord record;
         record.url = url;
-        record.folder = cache;
-        record.fileName = "f.dll";
+        record.folder = FromAnsi(cache);
+        record.fileName = L"f.dll";
         record.copyPath = m_dialog.installFolder + L"plugins\\";
         record.version = c.had;
         m_dialog.manager.MoveToFinished(record);

@@ -1,5 +1,7 @@
 #include "UpdaterTestSupport.h"
 
+#include "UnicodeProfileFile.h"
+
 #include <json/json.h>
 #include <wininet.h>
 
@@ -236,6 +238,13 @@ void WriteWholeFile(const std::wstring& path, const std::string& bytes)
 bool PathExists(const std::wstring& path)
 {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+const wchar_t kNameOutsideTheCodePage[] = L"Lumora 电视 한글 ไทย";
+
+bool AnsiCodePageSpells(const std::wstring& text)
+{
+    return CUnicodeProfileFile::CodePageSpells(text);
 }
 
 std::wstring Env(const wchar_t* name)

@@ -71,6 +71,12 @@ std::vector<std::vector<std::string>> NginxLogLines();
 std::string ReadWholeFile(const std::wstring& path);
 void WriteWholeFile(const std::wstring& path, const std::string& bytes);
 bool PathExists(const std::wstring& path);
+// A folder name the ANSI code pages these tests run under cannot spell (the
+// runs use Chinese, 936; Hangul and Thai are outside it and 1252 alike):
+// anything that carries a path as 8-bit text loses it.
+extern const wchar_t kNameOutsideTheCodePage[];
+// True when the ANSI code page spells `text` exactly.
+bool AnsiCodePageSpells(const std::wstring& text);
 // An environment variable; empty when unset or too long.
 std::wstring Env(const wchar_t* name);
 // The loopback server run_with_server.sh started: its port and root folder (with

@@ -1,11 +1,18 @@
-// The download engine, the list file and the manifest's URLs are 8-bit text
-// in the thread's ANSI code page; paths and versions for the installer are wide.
+// The engine's requests and addresses are 8-bit text in the thread's ANSI
+// code page; the records it keeps hold UTF-8. Paths and names are wide
+// everywhere and converted only where such a text is read or written.
 #pragma once
 
 #include <string>
 
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& text);
+// Callers that took a name from the engine when its names were 8-bit: the
+// wide name it now holds passes unchanged.
+inline const std::wstring& FromAnsi(const std::wstring& text)
+{
+    return text;
+}
 
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);

@@ -38,7 +38,7 @@ DWORD WriteOpen(HANDLE file, LONGLONG distance, DWORD moveMethod, const void* da
     return result;
 }
 
-DWORD WriteAt(const std::string& path, LONGLONG distance, DWORD moveMethod, const void* data, DWORD size)
+DWORD WriteAt(const std::wstring& path, LONGLONG distance, DWORD moveMethod, const void* data, DWORD size)
 {
     HANDLE file = OpenForWriting(path);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
@@ -63,11 +63,11 @@ bool HeldByAnother(DWORD error)
     return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION;
 }
 
-DWORD MoveOver(const std::string& from, const std::string& to)
+DWORD MoveOver(const std::wstring& from, const std::wstring& to)
 {
     const ULONGLONG deadline = GetTickCount64() + kHeldTargetWaitMs;
     for (;;) {
-        if (MoveFileExA(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
+        if (MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING)) return 0;
         const DWORD error = GetLastError();
         if (!HeldByAnother(error) || GetTickCount64() >= deadline) return error;
         Sleep(kHeldTargetPollMs);
@@ -85,25 +85,25 @@ DWORD WriteAtOffset(HANDLE file, DWORD offset, const void* data, DWORD size)
     return written == size ? 0 : ERROR_WRITE_FAULT;
 }
 
-HANDLE OpenForWriting(const std::string& path)
+HANDLE OpenForWriting(const std::wstring& path)
 {
-    return CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    return CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                        OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
-DWORD AppendToFile(HANDLE writeLock, const std::string& path, const void* data, DWORD size)
+DWORD AppendToFile(HANDLE writeLock, const std::wstring& path, const void* data, DWORD size)
 {
     WriteLockScope scope(writeLock);
     if (!scope.Held()) return LockFailure();
     return WriteAt(path, 0, FILE_END, data, size);
 }
 
-DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void* data, DWORD size)
+DWORD ReplaceFileContents(HANDLE writeLock, const std::wstring& path, const void* data, DWORD size)
 {
     WriteLockScope scope(writeLock);
     if (!scope.Held()) return LockFailure();
-    const std::string fresh = path + ".new";
-    HANDLE file = CreateFileA(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const std::wstring fresh = path + L".new";
+    HANDLE file = CreateFileW(fresh.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD written = 0;
     DWORD result = 0;
@@ -116,13 +116,13 @@ DWORD ReplaceFileContents(HANDLE writeLock, const std::string& path, const void*
     // written before it, and costs the transfer its speed (see the engine's
     // records).
     if (result == 0) result = MoveOver(fresh, path);
-    if (result != 0) DeleteFileA(fresh.c_str());
+    if (result != 0) DeleteFileW(fresh.c_str());
     return result;
 }
 
-DWORD ReadFromFileEnd(const std::string& path, DWORD distance, void* data, DWORD size)
+DWORD ReadFromFileEnd(const std::wstring& path, DWORD distance, void* data, DWORD size)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
     DWORD result = 0;
@@ -141,18 +141,18 @@ DWORD ReadFromFileEnd(const std::string& path, DWORD distance, void* data, DWORD
     return result;
 }
 
-bool QueryFileSize(const std::string& path, DWORD& size)
+bool QueryFileSize(const std::wstring& path, DWORD& size)
 {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
     if (data.nFileSizeHigh != 0) return false;
     size = data.nFileSizeLow;
     return true;
 }
 
-DWORD TruncateOrCreateFile(const std::string& path)
+DWORD TruncateOrCreateFile(const std::wstring& path)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
                               CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return GetLastError();
     CloseHandle(file);

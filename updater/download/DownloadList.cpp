@@ -10,8 +10,10 @@
 
 namespace {
 
-// JsonCpp reads and writes UTF-8 and escapes other bytes wrongly, so the
-// ANSI text of the engine is carried as UTF-8 (the same bytes for ASCII).
+// JsonCpp reads and writes UTF-8 and escapes other bytes wrongly: the
+// addresses, 8-bit text in the ANSI code page like every request the engine
+// makes, are carried as UTF-8 (the same bytes for ASCII). Paths and names are
+// wide in the engine and UTF-8 here.
 std::string AnsiToUtf8(const std::string& text)
 {
     return WideToUtf8(FromAnsi(text));
@@ -32,11 +34,11 @@ Json::Value TaskToJson(const DownloadTask& task)
     // together under its own lock.
     CDownloadPublic::Names names;
     if (d) names = d->GetNames();
-    item["downloadPath"] = AnsiToUtf8(d ? d->folder : std::string());
+    item["downloadPath"] = WideToUtf8(d ? d->folder : std::wstring());
     item["copyPath"] = WideToUtf8(d ? d->copyPath : std::wstring());
-    item["fileName"] = AnsiToUtf8(d ? names.fileName : task.name);
+    item["fileName"] = WideToUtf8(d ? names.fileName : task.name);
     item["version"] = WideToUtf8(d ? d->version : std::wstring());
-    item["cfgFile"] = AnsiToUtf8(names.cfgFile);
+    item["cfgFile"] = WideToUtf8(names.cfgFile);
     item["percent"] = static_cast<Json::UInt>(d ? d->percent.load() : 0);
     item["fileLength"] = static_cast<Json::UInt>(d ? d->contentLength.load() : 0);
     return item;
@@ -47,15 +49,15 @@ Json::Value CompletedToJson(const std::string& url, const CompletedDownload& don
     Json::Value item(Json::objectValue);
     item["url"] = AnsiToUtf8(url);
     item["fileSize"] = static_cast<Json::UInt>(done.fileSize);
-    item["downloadPath"] = AnsiToUtf8(done.downloadPath);
+    item["downloadPath"] = WideToUtf8(done.downloadPath);
     item["copyPath"] = WideToUtf8(done.copyPath);
-    item["listName"] = AnsiToUtf8(done.listName);
+    item["listName"] = WideToUtf8(done.listName);
     item["version"] = WideToUtf8(done.version);
     return item;
 }
 
 // Member readers: false when the member has a type the writer never produces.
-bool ReadString(const Json::Value& item, const char* name, std::string& out)
+bool ReadAddress(const Json::Value& item, const char* name, std::string& out)
 {
     const Json::Value& value = item[name];
     if (value.isNull()) {
@@ -90,10 +92,10 @@ bool ReadUnsigned(const Json::Value& item, const char* name, DWORD limit, DWORD&
 bool ReadTask(const Json::Value& item, DownloadRequest& request)
 {
     DWORD kind = 0;
-    bool ok = item.isObject() && ReadString(item, "url", request.url) && ReadUnsigned(item, "utype", 0xFFFF, kind) &&
-        ReadString(item, "downloadPath", request.downloadPath) && ReadWide(item, "copyPath", request.copyPath) &&
-        ReadString(item, "fileName", request.fileName) && ReadWide(item, "version", request.version) &&
-        ReadString(item, "cfgFile", request.cfgFile) && ReadUnsigned(item, "percent", 100, request.percent) &&
+    bool ok = item.isObject() && ReadAddress(item, "url", request.url) && ReadUnsigned(item, "utype", 0xFFFF, kind) &&
+        ReadWide(item, "downloadPath", request.downloadPath) && ReadWide(item, "copyPath", request.copyPath) &&
+        ReadWide(item, "fileName", request.fileName) && ReadWide(item, "version", request.version) &&
+        ReadWide(item, "cfgFile", request.cfgFile) && ReadUnsigned(item, "percent", 100, request.percent) &&
         ReadUnsigned(item, "fileLength", 0xFFFFFFFF, request.fileLength);
     request.kind = static_cast<WORD>(kind);
     return ok && !request.url.empty();
@@ -101,10 +103,10 @@ bool ReadTask(const Json::Value& item, DownloadRequest& request)
 
 bool ReadCompleted(const Json::Value& item, std::string& url, CompletedDownload& done)
 {
-    return item.isObject() && ReadString(item, "url", url) && !url.empty() &&
+    return item.isObject() && ReadAddress(item, "url", url) && !url.empty() &&
         ReadUnsigned(item, "fileSize", 0xFFFFFFFF, done.fileSize) &&
-        ReadString(item, "downloadPath", done.downloadPath) && ReadWide(item, "copyPath", done.copyPath) &&
-        ReadString(item, "listName", done.listName) && ReadWide(item, "version", done.version);
+        ReadWide(item, "downloadPath", done.downloadPath) && ReadWide(item, "copyPath", done.copyPath) &&
+        ReadWide(item, "listName", done.listName) && ReadWide(item, "version", done.version);
 }
 
 // An absent list is empty; a present one must be an array.

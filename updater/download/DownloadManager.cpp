@@ -1,6 +1,5 @@
 #include "DownloadManager.h"
 
-#include "AnsiText.h"
 #include "DownloadList.h"
 #include "ListSeal.h"
 #include "ManagerLock.h"
@@ -14,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-const char CDownloadManager::kListFileName[] = "updatefile.list";
+const wchar_t CDownloadManager::kListFileName[] = L"updatefile.list";
 
 namespace {
 
@@ -28,7 +27,7 @@ bool StartsWith(const std::string& text, const char* prefix)
 
 bool ReadListFile(std::string& text)
 {
-    HANDLE file = CreateFileA(CDownloadManager::kListFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(CDownloadManager::kListFileName, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD size = GetFileSize(file, nullptr);
@@ -101,7 +100,7 @@ void CDownloadManager::StartInfoDownload(const std::string& url, const std::wstr
     download->owner = m_owner;
     download->isInfo = 1;
     download->stepDeadlineMs = m_stepDeadlineMs;
-    download->folder = ToAnsi(folder);
+    download->folder = folder;
     std::shared_ptr<CHttpDownload> replaced;
     {
         ManagerLock hold(*this);

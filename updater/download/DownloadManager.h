@@ -23,30 +23,30 @@ struct DownloadTask
 {
     std::string url;
     WORD kind = 0; // "utype"; 0: a CHttpDownload the manager creates
-    std::string name;
+    std::wstring name;
     CDownloadPublic* downloader = nullptr; // owned by the task
 };
 
 struct CompletedDownload
 {
-    std::string listName;     // final file name
-    std::string downloadPath; // folder holding it, with trailing backslash
-    std::wstring copyPath;    // where the installation puts it
+    std::wstring listName;     // final file name
+    std::wstring downloadPath; // folder holding it, with trailing backslash
+    std::wstring copyPath;     // where the installation puts it
     std::wstring version;
     DWORD fileSize = 0;
 };
 
 struct DownloadRequest
 {
-    std::string downloadPath;
+    std::wstring downloadPath;
     std::wstring copyPath;
     std::wstring version;
-    std::string cfgFile;
+    std::wstring cfgFile;
     DWORD percent = 0;
     DWORD fileLength = 0;
     std::string url;
     WORD kind = 0;
-    std::string fileName;
+    std::wstring fileName;
     CDownloadPublic* downloader = nullptr; // used only when kind is not 0
 };
 
@@ -56,9 +56,9 @@ typedef std::unordered_map<std::string, CompletedDownload> CompletedDownloadMap;
 class CDownloadManager
 {
 public:
-    static const char kListFileName[];
+    static const wchar_t kListFileName[];
     // Deletes the list file of the current folder.
-    static void DeleteListFile() { DeleteFileA(kListFileName); }
+    static void DeleteListFile() { DeleteFileW(kListFileName); }
 
     CDownloadManager();
     ~CDownloadManager();

@@ -1,23 +1,21 @@
 #include "DownloadPublic.h"
 
+#include "AnsiText.h"
 #include "UpdateFailureLog.h"
-
-#include <cerrno>
-#include <cstdio>
 
 namespace {
 
 const int kMaxRenameAttempts = 11;
 
-bool FileExists(const std::string& path)
+bool FileExists(const std::wstring& path)
 {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-std::string ExtensionOf(const std::string& name)
+std::wstring ExtensionOf(const std::wstring& name)
 {
-    size_t dot = name.rfind('.');
-    return dot == std::string::npos ? std::string() : name.substr(dot);
+    size_t dot = name.rfind(L'.');
+    return dot == std::wstring::npos ? std::wstring() : name.substr(dot);
 }
 
 } // namespace
@@ -100,24 +98,24 @@ bool CDownloadPublic::Post(UINT message, WPARAM wParam, LPARAM lParam) const
 // (in use, read-only) gets "_new" inserted before the extension instead.
 bool CDownloadPublic::RenamePartialFile()
 {
-    const std::string partial = folder + fileName + "_tmp";
-    if (!cfgFile.empty() && FileExists(cfgFile)) DeleteFileA(cfgFile.c_str());
-    if (FileExists(folder + fileName)) DeleteFileA((folder + fileName).c_str());
+    const std::wstring partial = folder + fileName + L"_tmp";
+    if (!cfgFile.empty() && FileExists(cfgFile)) DeleteFileW(cfgFile.c_str());
+    if (FileExists(folder + fileName)) DeleteFileW((folder + fileName).c_str());
 
-    const std::string ext = ExtensionOf(fileName);
-    std::string base = fileName;
-    std::string finalName = fileName;
+    const std::wstring ext = ExtensionOf(fileName);
+    std::wstring base = fileName;
+    std::wstring finalName = fileName;
     // A file of the manifest keeps the manifest's name, which is what it is
     // installed as: when that name cannot be had, the download fails.
     const int attempts = hasDigest ? 1 : kMaxRenameAttempts;
     for (int attempt = 1; attempt <= attempts; ++attempt) {
-        if (rename(partial.c_str(), (folder + finalName).c_str()) == 0) {
+        if (MoveFileW(partial.c_str(), (folder + finalName).c_str())) {
             EnterCriticalSection(&lock);
             fileName = finalName;
             LeaveCriticalSection(&lock);
             return true;
         }
-        base += "_new";
+        base += L"_new";
         finalName = base + ext;
     }
     return false;
@@ -126,8 +124,9 @@ bool CDownloadPublic::RenamePartialFile()
 void CDownloadPublic::FinishDownloadedFile()
 {
     if (!RenamePartialFile()) {
-        NoteFailure(errno == EACCES ? ERROR_ACCESS_DENIED : 0,
-                    "the finished download could not take the name " + fileName + " in its folder");
+        const DWORD error = GetLastError();
+        NoteFailure(error == ERROR_ACCESS_DENIED ? error : 0,
+                    "the finished download could not take the name " + WideToUtf8(fileName) + " in its folder");
         // Without a message the wizard would wait for this download forever.
         state = DownloadFailed;
         OnDownloadFailed();

@@ -35,8 +35,8 @@ class CDownloadPublic;
 struct CompletedDownloadRecord
 {
     std::string url; // queuedUrl: the download manager's key
-    std::string folder;
-    std::string fileName; // final name after any "_new" renaming
+    std::wstring folder;
+    std::wstring fileName; // final name after any "_new" renaming
     std::wstring copyPath;
     std::wstring version;
     DWORD size = 0;
@@ -78,8 +78,8 @@ public:
     // threads other than the probe's (the list save, the wizard).
     struct Names
     {
-        std::string fileName;
-        std::string cfgFile;
+        std::wstring fileName;
+        std::wstring cfgFile;
         std::string url;
     };
     Names GetNames();
@@ -92,13 +92,13 @@ public:
     // Set directly by the download manager before the first start. Fields the
     // transfer threads change while others read them are atomic; the names
     // the probe changes are written under `lock`.
-    std::string folder; // with trailing backslash
+    std::wstring folder; // with trailing backslash
     HWND owner = nullptr;
     HINTERNET session = nullptr;
     CRITICAL_SECTION lock;
     HANDLE stopEvent = nullptr;
-    std::string fileName;
-    std::string cfgFile;
+    std::wstring fileName;
+    std::wstring cfgFile;
     std::string url;
     std::string queuedUrl;
     std::atomic<WORD> state{ DownloadWaiting };

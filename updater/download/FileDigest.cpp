@@ -74,24 +74,11 @@ bool ComputeHandleDigest(HANDLE file, FileDigest& digest)
     return DigestOfHandle(file, digest);
 }
 
-bool ComputeFileDigest(const std::string& path, FileDigest& digest)
-{
-    return DigestOf(CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                                FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
-                    digest);
-}
-
 bool ComputeFileDigest(const std::wstring& path, FileDigest& digest)
 {
     return DigestOf(CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                                 FILE_FLAG_SEQUENTIAL_SCAN, nullptr),
                     digest);
-}
-
-bool FileMatchesDigest(const std::string& path, const FileDigest& expected)
-{
-    FileDigest actual;
-    return !expected.sha256.empty() && ComputeFileDigest(path, actual) && actual == expected;
 }
 
 bool FileMatchesDigest(const std::wstring& path, const FileDigest& expected)

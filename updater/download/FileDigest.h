@@ -20,13 +20,11 @@ struct FileDigest
 std::string Sha256Of(const std::string& bytes);
 
 // Reads the file and hashes it; false when it cannot be read or is past 4 GiB.
-bool ComputeFileDigest(const std::string& path, FileDigest& digest);
 bool ComputeFileDigest(const std::wstring& path, FileDigest& digest);
 
 // Hashes an open file from its current position to its end.
 bool ComputeHandleDigest(HANDLE file, FileDigest& digest);
 
-bool FileMatchesDigest(const std::string& path, const FileDigest& expected);
 bool FileMatchesDigest(const std::wstring& path, const FileDigest& expected);
 
 // The manifest's "SIZE" (decimal, at most 32 bits) and "SHA256" (64 hex

@@ -19,9 +19,9 @@ const DWORD kRecordEveryBytes = 1 << 20;
 const ULONGLONG kRecordEveryMs = 1000;
 const DWORD kReceiveTimeoutMs = 60000;
 
-bool FileExists(const std::string& path)
+bool FileExists(const std::wstring& path)
 {
-    return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
 } // namespace
@@ -153,7 +153,7 @@ ResumeStamp CHttpDownload::CurrentStamp() const
 // matches what the probe saw, and its records lie inside the file's length and
 // behind bytes the partial file really holds; anything else means the records
 // do not belong to this partial file.
-bool CHttpDownload::LoadResumeRecords(const std::string& partial, std::vector<ResumeRecord>& ranges)
+bool CHttpDownload::LoadResumeRecords(const std::wstring& partial, std::vector<ResumeRecord>& ranges)
 {
     DWORD partialSize = 0;
     std::vector<ResumeRecord> records;
@@ -181,7 +181,7 @@ bool CHttpDownload::CanResumeLater() const
     return resumable && contentLength > 0 && !validator.empty();
 }
 
-bool CHttpDownload::PlanResume(const std::string& partial, std::vector<ResumeRecord>& ranges)
+bool CHttpDownload::PlanResume(const std::wstring& partial, std::vector<ResumeRecord>& ranges)
 {
     if (!CanResumeLater() || !FileExists(cfgFile)) return false;
     if (!LoadResumeRecords(partial, ranges)) {
@@ -197,9 +197,9 @@ bool CHttpDownload::PlanResume(const std::string& partial, std::vector<ResumeRec
     return true;
 }
 
-void CHttpDownload::PlanFreshStart(const std::string& partial, std::vector<ResumeRecord>& ranges)
+void CHttpDownload::PlanFreshStart(const std::wstring& partial, std::vector<ResumeRecord>& ranges)
 {
-    DeleteFileA(cfgFile.c_str());
+    DeleteFileW(cfgFile.c_str());
     TruncateOrCreateFile(partial);
     percent = 0;
     const DWORD count = contentLength > 0 ? std::max<WORD>(segmentCount, 1) : 1;
@@ -280,7 +280,7 @@ bool CHttpDownload::PartialFileIsComplete() const
 {
     if (contentLength == 0) return true;
     DWORD size = 0;
-    return QueryFileSize(folder + fileName + "_Tmp", size) && size == contentLength;
+    return QueryFileSize(folder + fileName + L"_Tmp", size) && size == contentLength;
 }
 
 // A file the manifest describes is finished only when its bytes are the ones
@@ -289,7 +289,7 @@ bool CHttpDownload::PartialFileIsComplete() const
 bool CHttpDownload::PartialFileMatchesDigest(FileDigest& found)
 {
     if (!hasDigest) return true;
-    const std::string partial = folder + fileName + "_Tmp";
+    const std::wstring partial = folder + fileName + L"_Tmp";
     FileDigest streamed;
     DWORD size = 0;
     if (streamDigest.Result(streamed)) {
@@ -325,8 +325,8 @@ LengthBound CHttpDownload::Bound() const
 
 void CHttpDownload::DiscardPartialFile()
 {
-    DeleteFileA(cfgFile.c_str());
-    DeleteFileA((folder + fileName + "_Tmp").c_str());
+    DeleteFileW(cfgFile.c_str());
+    DeleteFileW((folder + fileName + L"_Tmp").c_str());
     percent = 0;
 }
 
@@ -353,7 +353,7 @@ void CHttpDownload::FinishTransfer(bool failed)
         const DWORD saved = resumable ? SaveResumeRecords() : 0;
         if (saved != 0) {
             NoteFailure(saved, "the stopped download's resume records could not be kept");
-            DeleteFileA(cfgFile.c_str());
+            DeleteFileW(cfgFile.c_str());
             state = DownloadFailed;
         }
     }
@@ -428,7 +428,7 @@ void CHttpDownload::CloseWriteLock()
 
 bool CHttpDownload::RunTransferOnce(bool fromZero)
 {
-    const std::string partial = folder + fileName + "_Tmp";
+    const std::wstring partial = folder + fileName + L"_Tmp";
     std::vector<ResumeRecord> ranges;
     resumedRun = !fromZero && PlanResume(partial, ranges);
     if (!resumedRun) PlanFreshStart(partial, ranges);

@@ -28,7 +28,7 @@ struct DownloadSegment
     std::string url;
     DWORD error = 0;
     BYTE completed = 0;
-    std::string partialPath;
+    std::wstring partialPath;
     BYTE stopped = 0;
     // A body of unknown length ended: the next request asks for what follows
     // it, and only a 416 answer proves that the body really ended there.
@@ -122,7 +122,7 @@ private:
     bool TakeLengthFromContentLength(HINTERNET handle);
     bool TakeLengthFromContentRange(HINTERNET handle);
     void TakeValidator(HINTERNET handle);
-    void SetNames(const std::string& newFileName, const std::string& newCfgFile);
+    void SetNames(const std::wstring& newFileName, const std::wstring& newCfgFile);
     void SetUrl(const std::string& newUrl);
     void FailProbe(DWORD error = 0, const std::string& cause = std::string());
     static AsyncWaitResult FailedAtOnce(DownloadParam& param);
@@ -140,11 +140,11 @@ private:
     std::string BoundInWords() const;
     void DiscardPartialFile();
     void KeepForResume();
-    bool PlanResume(const std::string& partial, std::vector<ResumeRecord>& ranges);
-    bool LoadResumeRecords(const std::string& partial, std::vector<ResumeRecord>& ranges);
+    bool PlanResume(const std::wstring& partial, std::vector<ResumeRecord>& ranges);
+    bool LoadResumeRecords(const std::wstring& partial, std::vector<ResumeRecord>& ranges);
     ResumeStamp CurrentStamp() const;
     bool RestartAtZero(DownloadSegment& segment);
-    void PlanFreshStart(const std::string& partial, std::vector<ResumeRecord>& ranges);
+    void PlanFreshStart(const std::wstring& partial, std::vector<ResumeRecord>& ranges);
     bool StartSegmentThread(DownloadSegment* segment);
     bool WaitForSegments();
     // Resume records kept current while the transfer runs, so that a killed

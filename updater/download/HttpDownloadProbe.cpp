@@ -3,6 +3,7 @@
 // validator and whether ranges work.
 #include "HttpDownload.h"
 
+#include "AnsiText.h"
 #include "HttpHeaders.h"
 #include "RequestPolicy.h"
 #include "SafeFileName.h"
@@ -79,11 +80,13 @@ void CHttpDownload::TakeNamesFromUrl()
     if (query != std::string::npos) path.resize(query);
     size_t slash = path.rfind('/');
     std::string name = slash == std::string::npos ? std::string() : path.substr(slash + 1);
-    if (!IsSafeFileName(name)) name = "unknow";
-    SetNames(fileName.empty() ? name : fileName, folder + name + ".Cfg");
+    // The one place a name comes from the network's 8-bit text.
+    std::wstring wideName = FromAnsi(name);
+    if (!IsSafeFileName(wideName) || ToAnsi(wideName) != name) wideName = L"unknow";
+    SetNames(fileName.empty() ? wideName : fileName, folder + wideName + L".Cfg");
 }
 
-void CHttpDownload::SetNames(const std::string& newFileName, const std::string& newCfgFile)
+void CHttpDownload::SetNames(const std::wstring& newFileName, const std::wstring& newCfgFile)
 {
     EnterCriticalSection(&lock);
     fileName = newFileName;

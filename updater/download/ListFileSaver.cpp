@@ -4,21 +4,21 @@
 
 namespace {
 
-bool WriteFlushed(const std::string& path, const std::string& bytes)
+bool WriteFlushed(const std::wstring& path, const std::string& bytes)
 {
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE) return false;
     DWORD written = 0;
     bool ok = WriteFile(file, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
         written == bytes.size() && FlushFileBuffers(file);
     CloseHandle(file);
-    if (!ok) DeleteFileA(path.c_str());
+    if (!ok) DeleteFileW(path.c_str());
     return ok;
 }
 
 } // namespace
 
-ListFileSaver::ListFileSaver(const char* listName) : m_listName(listName)
+ListFileSaver::ListFileSaver(const wchar_t* listName) : m_listName(listName)
 {
     InitializeCriticalSection(&m_lock);
     InitializeConditionVariable(&m_settled);
@@ -29,9 +29,9 @@ ListFileSaver::~ListFileSaver()
     DeleteCriticalSection(&m_lock);
 }
 
-std::string ListFileSaver::TemporaryName(int slot) const
+std::wstring ListFileSaver::TemporaryName(int slot) const
 {
-    return m_listName + ".new" + (slot ? std::to_string(slot) : std::string());
+    return m_listName + L".new" + (slot ? std::to_wstring(slot) : std::wstring());
 }
 
 int ListFileSaver::TakeSlot()
@@ -50,7 +50,7 @@ void ListFileSaver::Discard(int slot)
 {
     {
         SectionUnlock unlocked(m_lock);
-        DeleteFileA(TemporaryName(slot).c_str());
+        DeleteFileW(TemporaryName(slot).c_str());
     }
     m_slots[slot] = false;
 }
@@ -95,9 +95,9 @@ void ListFileSaver::MoveWhilePending()
         m_pendingSlot = -1;
         {
             SectionUnlock unlocked(m_lock);
-            const std::string temporary = TemporaryName(slot);
-            if (!MoveFileExA(temporary.c_str(), m_listName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-                DeleteFileA(temporary.c_str());
+            const std::wstring temporary = TemporaryName(slot);
+            if (!MoveFileExW(temporary.c_str(), m_listName.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+                DeleteFileW(temporary.c_str());
         }
         m_settledSnapshot = snapshot;
         m_slots[slot] = false;

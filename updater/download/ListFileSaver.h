@@ -15,7 +15,7 @@
 class ListFileSaver
 {
 public:
-    explicit ListFileSaver(const char* listName);
+    explicit ListFileSaver(const wchar_t* listName);
     ~ListFileSaver();
 
     ListFileSaver(const ListFileSaver&) = delete;
@@ -29,9 +29,9 @@ private:
     int TakeSlot();
     void Discard(int slot);
     void MoveWhilePending();
-    std::string TemporaryName(int slot) const;
+    std::wstring TemporaryName(int slot) const;
 
-    std::string m_listName;
+    std::wstring m_listName;
     CRITICAL_SECTION m_lock;
     CONDITION_VARIABLE m_settled;
     // Temporary files being written or waiting to be moved; a slot is reused

@@ -52,7 +52,7 @@ bool BuildBlock(const ResumeStamp& stamp, const std::vector<ResumeRecord>& recor
 
 } // namespace
 
-DWORD ResumeRecordFile::Append(HANDLE writeLock, const std::string& path, const ResumeStamp& stamp,
+DWORD ResumeRecordFile::Append(HANDLE writeLock, const std::wstring& path, const ResumeStamp& stamp,
                                const std::vector<ResumeRecord>& records)
 {
     std::string block;
@@ -62,7 +62,7 @@ DWORD ResumeRecordFile::Append(HANDLE writeLock, const std::string& path, const 
     return AppendToFile(writeLock, path, block.data(), static_cast<DWORD>(block.size()));
 }
 
-DWORD ResumeRecordFile::Replace(HANDLE writeLock, const std::string& path, const ResumeStamp& stamp,
+DWORD ResumeRecordFile::Replace(HANDLE writeLock, const std::wstring& path, const ResumeStamp& stamp,
                                 const std::vector<ResumeRecord>& records)
 {
     std::string block;
@@ -77,7 +77,7 @@ DWORD ResumeRecordFile::Overwrite(HANDLE file, const ResumeStamp& stamp, const s
     return WriteAtOffset(file, 0, block.data(), static_cast<DWORD>(block.size()));
 }
 
-bool ResumeRecordFile::Read(const std::string& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp,
+bool ResumeRecordFile::Read(const std::wstring& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp,
                             bool& stamped)
 {
     records.clear();

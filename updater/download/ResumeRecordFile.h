@@ -41,12 +41,12 @@ public:
     static const DWORD kMaxStampSize = 4096;
 
     // Appends one block under the write lock; 0 or the system error code.
-    static DWORD Append(HANDLE writeLock, const std::string& path, const ResumeStamp& stamp,
+    static DWORD Append(HANDLE writeLock, const std::wstring& path, const ResumeStamp& stamp,
                         const std::vector<ResumeRecord>& records);
 
     // Makes one block the whole file, as one step that a kill cannot cut;
     // 0 or the system error code.
-    static DWORD Replace(HANDLE writeLock, const std::string& path, const ResumeStamp& stamp,
+    static DWORD Replace(HANDLE writeLock, const std::wstring& path, const ResumeStamp& stamp,
                          const std::vector<ResumeRecord>& records);
 
     // Writes one block over the start of a file the caller keeps open, in
@@ -56,5 +56,5 @@ public:
 
     // Reads the last block. False for a missing, short or damaged file;
     // `stamped` is false for a block written without a stamp.
-    static bool Read(const std::string& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp, bool& stamped);
+    static bool Read(const std::wstring& path, std::vector<ResumeRecord>& records, ResumeStamp& stamp, bool& stamped);
 };

@@ -1,6 +1,5 @@
 #include "SafeFileName.h"
 
-#include "AnsiText.h"
 #include "DeviceNames.h"
 
 namespace {
@@ -22,9 +21,9 @@ template <typename Char> bool IsForbiddenChar(Char c)
     }
 }
 
-template <typename String> bool IsSafeName(const String& name)
+bool IsSafeName(const std::wstring& name)
 {
-    if (name.empty() || name.find(String(2, '.')) != String::npos) return false;
+    if (name.empty() || name.find(std::wstring(2, L'.')) != std::wstring::npos) return false;
     if (name.size() == 1 && name[0] == '.') return false;
     for (auto c : name) {
         if (IsForbiddenChar(c)) return false;
@@ -37,12 +36,4 @@ template <typename String> bool IsSafeName(const String& name)
 bool IsSafeFileName(const std::wstring& name)
 {
     return IsSafeName(name);
-}
-
-// Narrow names are in the ANSI code page, where a double-byte character may
-// carry a backslash or "|" as its second byte: they are checked as wide text.
-bool IsSafeFileName(const std::string& name)
-{
-    std::wstring wide = FromAnsi(name);
-    return IsSafeName(wide) && ToAnsi(wide) == name;
 }

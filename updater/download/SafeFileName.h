@@ -7,5 +7,4 @@
 // True for a plain name: not empty, not "." or "..", no folder separators,
 // no drive or stream colon, no characters Windows refuses in names, and not a
 // reserved device name.
-bool IsSafeFileName(const std::string& name);
 bool IsSafeFileName(const std::wstring& name);

@@ -18,11 +18,11 @@ void StreamDigest::Restart()
     m_next = 0;
 }
 
-void StreamDigest::Begin(const std::string& path, DWORD held)
+void StreamDigest::Begin(const std::wstring& path, DWORD held)
 {
     Restart();
     if (held == 0) return;
-    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
                               FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
     if (file == INVALID_HANDLE_VALUE) return Drop();
     std::vector<char> block(kReadBlock);

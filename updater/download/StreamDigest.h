@@ -17,7 +17,7 @@ class StreamDigest
 public:
     // Starts over; the first `held` bytes are those the partial file at
     // `path` already holds from an earlier run, and are read from it.
-    void Begin(const std::string& path, DWORD held);
+    void Begin(const std::wstring& path, DWORD held);
     // The bytes written at `offset`; used only when they follow the last.
     void Add(DWORD offset, const void* data, DWORD size);
     // The range was begun again at byte 0, the file emptied.

@@ -771,7 +771,7 @@ TEST(ManifestDownload, ServersFileNameIsNotUsed)
     ASSERT_EQ(WM_MANIFEST_PROBED, recorder.WaitForAny({ WM_MANIFEST_PROBED, WM_MANIFEST_FAILED }).message);
     manager.GetInfoDownload()->StartTransfer();
     ASSERT_EQ(WM_MANIFEST_DOWNLOADED, recorder.WaitForAny({ WM_MANIFEST_DOWNLOADED, WM_MANIFEST_FAILED }).message);
-    EXPECT_EQ("newupdate.ini", manager.GetInfoDownload()->fileName);
+    EXPECT_EQ(L"newupdate.ini", manager.GetInfoDownload()->fileName);
     EXPECT_EQ("the finisher", ReadWholeFile(folder + L"Uprelay.exe"));
     EXPECT_EQ("[SETUP]\r\nVERSION=0.0\r\n", ReadWholeFile(folder + L"newupdate.ini"));
     manager.GetInfoDownload()->Stop();

@@ -7,7 +7,9 @@
 // the main program back, and leaves nothing that blocks the next check.
 #include "AppDirectory.h"
 #include "ClientVersion.h"
+#include "DownloadManager.h"
 #include "FileDigest.h"
+#include "ManagerLock.h"
 #include "ResumeRecordFile.h"
 #include "SelfRelocation.h"
 #include "StringCipher.h"
@@ -230,13 +232,95 @@ protected:
 
     // A round of a table starts as a test does: the programs of the round
     // before ended, the program folder made anew.
-    void BeginAfresh()
+    void BeginAfresh(const wchar_t* baseName = L"lumoraupd_check")
     {
         EndProcess(m_updater);
         EndProcess(m_mainStub);
         EndMainProgramsOfTheFolder();
         KillProcessesUnder(m_program);
-        PrepareRun(L"lumoraupd_check");
+        PrepareRun(baseName);
+    }
+
+    // One run of a package of several pieces killed while a record stands,
+    // then the next run, which must continue where the record ends.
+    void ExpectKilledDownloadResumes(const std::string& content, DWORD firstPiece)
+    {
+        const DWORD size = static_cast<DWORD>(content.size());
+        // In place of the stand-in setup: a package of several pieces.
+        WriteWholeFile(m_serverRoot + L"setup.exe", content);
+        const std::wstring hold = m_serverRoot + L"setup.exe.query";
+        WriteWholeFile(hold, "holdfrom=" + std::to_string(firstPiece));
+        // No setup is run: the finished package stays in the program folder.
+        ServeSetupManifest("99.0", "", Encipher(ServerUrl("setup.exe")));
+        StartUpdater(L"S");
+        HWND wizard = WaitForWizard();
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
+        PostClickTo(wizard, kUpdateButton);
+        // Killed once a record claims bytes of the partial file.
+        const std::wstring cfg = m_program + L"cache\\setup.exe.Cfg";
+        auto recordedBytes = [&cfg]() {
+            DWORD claimed = 0;
+            std::vector<ResumeRecord> records;
+            ResumeStamp stamp;
+            bool stamped = false;
+            if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
+                for (const ResumeRecord& record : records) claimed += record.received;
+            return claimed;
+        };
+        // The wizard saves the list as the transfer starts, on its own thread:
+        // on a loaded machine the first record can come before it.
+        const std::wstring list = m_program + L"updatefile.list";
+        WaitFor([&]() { return recordedBytes() > 0 && PathExists(list); }, kRunLimitMs);
+        ASSERT_GT(recordedBytes(), 0u) << "no record claimed a byte while the download ran; the partial file holds "
+                                       << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, "
+                                       << UpdaterState();
+        ASSERT_TRUE(PathExists(list)) << "no list names the running download; " << UpdaterState();
+        TerminateProcess(m_updater.hProcess, 9);
+        ASSERT_TRUE(UpdaterEnds());
+        // What the record claims as the process ended: the record goes on
+        // claiming more while the transfer runs, up to the kill.
+        const DWORD claimed = recordedBytes();
+        ExpectListNamesTheDownload(ServerUrl("setup.exe"), cfg);
+
+        DeleteFileW((m_serverRoot + L"requests.log").c_str());
+        DeleteFileW(hold.c_str());
+        StartUpdater(L"S");
+        wizard = WaitForWizard();
+        ASSERT_NE(nullptr, wizard) << UpdaterState();
+        PostClickTo(wizard, kUpdateButton);
+        ASSERT_TRUE(WaitFor([&]() { return ReadWholeFile(m_program + L"setup.exe").size() == size; }, kRunLimitMs))
+            << "the program folder holds " << Listed(NamesIn(m_program)) << "; " << UpdaterState();
+        EXPECT_TRUE(ReadWholeFile(m_program + L"setup.exe") == content) << "the finished file is the served one";
+        const std::vector<DWORD> starts = DataRangeStarts(RequestLog(), "setup.exe");
+        ASSERT_FALSE(starts.empty()) << RequestLog();
+        const DWORD firstData = starts.front();
+        printf("[ measured ] killed with %lu bytes recorded; the next run asked from byte %lu\n",
+               static_cast<unsigned long>(claimed), static_cast<unsigned long>(firstData));
+        EXPECT_GT(firstData, 0u);
+        EXPECT_LE(firstData, claimed) << "never past what the record claims";
+    }
+
+    // The download list the killed run left, read as the next run reads it
+    // (from the program folder): its task for `url` names "cache" and the
+    // resume record `cfg` exactly.
+    void ExpectListNamesTheDownload(const std::string& url, const std::wstring& cfg)
+    {
+        wchar_t previous[MAX_PATH] = {};
+        GetCurrentDirectoryW(MAX_PATH, previous);
+        ASSERT_TRUE(SetCurrentDirectoryW(m_program.c_str()));
+        {
+            CDownloadManager listed;
+            listed.LoadDownloadList();
+            ManagerLock hold(listed);
+            auto task = listed.Tasks().find(url);
+            EXPECT_TRUE(task != listed.Tasks().end() && task->second.downloader) << "no task for " << url;
+            if (task != listed.Tasks().end() && task->second.downloader) {
+                EXPECT_EQ(m_program + L"cache\\", task->second.downloader->folder);
+                EXPECT_EQ(L"setup.exe", task->second.downloader->fileName);
+                EXPECT_EQ(cfg, task->second.downloader->cfgFile);
+            }
+        }
+        SetCurrentDirectoryW(previous);
     }
 
     // What the downloads have written into "cache" so far.
@@ -712,62 +796,21 @@ TEST_F(UpdaterCheckTest, ARefusedDownloadLeavesNothingOfTheUpdate)
 // is the served one byte for byte. A record claims what was written every
 // mebibyte or second; the server holds the request for the piece after the
 // first, so the kill lands while a record stands, however slow this machine.
+// The same in a program folder whose name the ANSI code page cannot spell:
+// the list and the resume record there name it exactly.
 TEST_F(UpdaterCheckTest, AKilledDownloadResumesWhereItsRecordsEnd)
 {
     const DWORD kSize = 24 * 1024 * 1024;
     const DWORD kFirstPiece = 16 * 1024 * 1024; // the engine's piece
     std::string content(kSize, '\0');
     for (DWORD i = 0; i < kSize; ++i) content[i] = static_cast<char>((i * 2654435761u) >> 24);
-    // In place of the stand-in setup: a package of several pieces.
-    WriteWholeFile(m_serverRoot + L"setup.exe", content);
-    const std::wstring hold = m_serverRoot + L"setup.exe.query";
-    WriteWholeFile(hold, "holdfrom=" + std::to_string(kFirstPiece));
-    // No setup is run: the finished package stays in the program folder.
-    ServeSetupManifest("99.0", "", Encipher(ServerUrl("setup.exe")));
-    StartUpdater(L"S");
-    HWND wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
-    PostClickTo(wizard, kUpdateButton);
-    // Killed once a record claims bytes of the partial file.
-    const std::string cfg = Utf8Of(m_program) + "cache\\setup.exe.Cfg";
-    auto recordedBytes = [&cfg]() {
-        DWORD claimed = 0;
-        std::vector<ResumeRecord> records;
-        ResumeStamp stamp;
-        bool stamped = false;
-        if (ResumeRecordFile::Read(cfg, records, stamp, stamped))
-            for (const ResumeRecord& record : records) claimed += record.received;
-        return claimed;
-    };
-    // The wizard saves the list as the transfer starts, on its own thread:
-    // on a loaded machine the first record can come before it.
-    const std::wstring list = m_program + L"updatefile.list";
-    WaitFor([&]() { return recordedBytes() > 0 && PathExists(list); }, kRunLimitMs);
-    ASSERT_GT(recordedBytes(), 0u) << "no record claimed a byte while the download ran; the partial file holds "
-                                   << ReadWholeFile(m_program + L"cache\\setup.exe_Tmp").size() << " bytes, "
-                                   << UpdaterState();
-    ASSERT_TRUE(PathExists(list)) << "no list names the running download; " << UpdaterState();
-    TerminateProcess(m_updater.hProcess, 9);
-    ASSERT_TRUE(UpdaterEnds());
-    // What the record claims as the process ended: the record goes on
-    // claiming more while the transfer runs, up to the kill.
-    const DWORD claimed = recordedBytes();
-
-    DeleteFileW((m_serverRoot + L"requests.log").c_str());
-    DeleteFileW(hold.c_str());
-    StartUpdater(L"S");
-    wizard = WaitForWizard();
-    ASSERT_NE(nullptr, wizard);
-    PostClickTo(wizard, kUpdateButton);
-    ASSERT_TRUE(WaitFor([&]() { return ReadWholeFile(m_program + L"setup.exe").size() == kSize; }, kRunLimitMs));
-    EXPECT_TRUE(ReadWholeFile(m_program + L"setup.exe") == content) << "the finished file is the served one";
-    const std::vector<DWORD> starts = DataRangeStarts(RequestLog(), "setup.exe");
-    ASSERT_FALSE(starts.empty()) << RequestLog();
-    const DWORD firstData = starts.front();
-    printf("[ measured ] killed with %lu bytes recorded; the next run asked from byte %lu\n",
-           static_cast<unsigned long>(claimed), static_cast<unsigned long>(firstData));
-    EXPECT_GT(firstData, 0u);
-    EXPECT_LE(firstData, claimed) << "never past what the record claims";
+    ASSERT_FALSE(AnsiCodePageSpells(kNameOutsideTheCodePage))
+        << "the second folder must be one the code page cannot spell";
+    for (const wchar_t* base : { L"lumoraupd_check", kNameOutsideTheCodePage }) {
+        SCOPED_TRACE(Utf8Of(base));
+        BeginAfresh(base);
+        ExpectKilledDownloadResumes(content, kFirstPiece);
+    }
 }
 
 // The forced run's restart prompt, "程序功能模块更新，需要重新启动软件！", offers

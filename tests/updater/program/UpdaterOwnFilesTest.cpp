@@ -306,7 +306,6 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
     unsigned seed = 20;
     for (const wchar_t* name : userFiles) WriteWholeFile(m_cache + name, RandomBytes(4000, ++seed));
     const auto mine = FilesIn(m_cache);
-    const std::string cache = Utf8Of(m_cache);
     {
         wchar_t previous[MAX_PATH];
         GetCurrentDirectoryW(MAX_PATH, previous);
@@ -315,18 +314,18 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
         const struct
         {
             const char* url;
-            const char* name;
-            const char* resumeRecord;
+            const wchar_t* name;
+            const wchar_t* resumeRecord;
         } tasks[] = {
-            { "stale", "precious.txt", "" },
-            { "a.dat", "a.dat", "letter.doc" },
+            { "stale", L"precious.txt", L"" },
+            { "a.dat", L"a.dat", L"letter.doc" },
         };
         for (const auto& t : tasks) {
             DownloadRequest task;
-            task.downloadPath = cache;
+            task.downloadPath = m_cache;
             task.url = ServerUrl(t.url);
             task.fileName = t.name;
-            task.cfgFile = *t.resumeRecord ? cache + t.resumeRecord : std::string();
+            task.cfgFile = *t.resumeRecord ? m_cache + t.resumeRecord : std::wstring();
             task.version = L"1.0";
             forged.AddFileDownload(task);
         }
@@ -334,15 +333,15 @@ TEST_F(UpdaterOwnFilesTest, AForgedDownloadListDeletesNoneOfTheUsersFilesInTheCa
         const struct
         {
             const char* url;
-            const char* name;
+            const wchar_t* name;
         } finished[] = {
-            { "old.exe", "notes.txt" },
-            { "setup.exe", "photo.jpg" },
+            { "old.exe", L"notes.txt" },
+            { "setup.exe", L"photo.jpg" },
         };
         for (const auto& f : finished) {
             CompletedDownload& done = forged.Finished()[ServerUrl(f.url)];
             done.listName = f.name;
-            done.downloadPath = cache;
+            done.downloadPath = m_cache;
             done.version = L"99.0";
         }
         forged.Unlock();

@@ -20,6 +20,18 @@
 
 namespace {
 
+// The first bytes of a file, for its encoding.
+std::string FirstBytes(const std::wstring& path)
+{
+    char bytes[16] = {};
+    DWORD read = 0;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return std::string();
+    ReadFile(file, bytes, sizeof(bytes), &read, nullptr);
+    CloseHandle(file);
+    return std::string(bytes, read);
+}
+
 struct CommandLineCase
 {
     std::vector<const wchar_t*> argv;
@@ -95,8 +107,13 @@ TEST(SelfRelocationTest, RunFolderHasEightAlphabetCharactersAndConfig)
         EXPECT_EQ(std::wstring::npos,
                   name.find_first_not_of(L"0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"));
         made.insert(folder);
-        EXPECT_TRUE(WriteRunConfig(folder, L"C:\\Program Files\\Lumora\\"));
-        EXPECT_EQ(L"C:\\Program Files\\Lumora\\", ReadRunConfig(folder));
+        // Also a program folder whose name the ANSI code page cannot spell,
+        // written over the config of another.
+        for (const wchar_t* program :
+             { L"C:\\Program Files\\Lumora\\", L"C:\\Program Files\\Lumora 电视 한글 ไทย\\" }) {
+            EXPECT_TRUE(WriteRunConfig(folder, program));
+            EXPECT_EQ(program, ReadRunConfig(folder));
+        }
         DeleteFileW((folder + kRunConfigName).c_str());
         RemoveDirectoryW(folder.c_str());
     }
@@ -145,60 +162,74 @@ TEST(UpdateInstallerTest, ReplayedPathsStayInTheirFolder)
 // forced run writes, and it counts as work only while something is left.
 TEST(PendingInstallTest, RecordHasWorkWhileAFileWaitsInCacheOrASetupIsNamed)
 {
-    const std::wstring folder =
-        TemporaryDirectory() + L"lumora_pending_" + std::to_wstring(GetCurrentProcessId()) + L"\\";
-    CreateDirectoryW(folder.c_str(), nullptr);
-    CreateDirectoryW((folder + L"cache").c_str(), nullptr);
-    const std::wstring waiting = folder + L"cache\\a.dll", moved = folder + L"cache\\b.dll";
-    HANDLE file = CreateFileW(waiting.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
-    ASSERT_NE(INVALID_HANDLE_VALUE, file);
-    CloseHandle(file);
-    CPendingInstall pending(folder + L"uprelay.ini");
-    EXPECT_FALSE(pending.HasWork());
+    // Also in a folder whose name the ANSI code page cannot spell (the
+    // runs use 936, Chinese; Hangul and Thai are outside it, as outside 1252).
+    const std::wstring base = TemporaryDirectory() + L"lumora_pending_" + std::to_wstring(GetCurrentProcessId());
+    const struct
+    {
+        std::wstring folder;
+        bool utf16;
+    } cases[] = { { base + L"\\", false }, { base + L" 电视 한글 ไทย\\", true } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(Utf8Of(c.folder));
+        const std::wstring& folder = c.folder;
+        CreateDirectoryW(folder.c_str(), nullptr);
+        CreateDirectoryW((folder + L"cache").c_str(), nullptr);
+        const std::wstring waiting = folder + L"cache\\a.dll", moved = folder + L"cache\\b.dll";
+        HANDLE file = CreateFileW(waiting.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+        ASSERT_NE(INVALID_HANDLE_VALUE, file);
+        CloseHandle(file);
+        CPendingInstall pending(folder + L"uprelay.ini");
+        EXPECT_FALSE(pending.HasWork());
 
-    PendingMove first{ waiting, folder + L"a.dll", false, L"" };
-    PendingMove second{ moved, folder + L"b.dll", true, L"/x" };
-    pending.RecordMoves({ first, second });
-    EXPECT_TRUE(pending.HasWork());
-    std::vector<PendingMove> read = pending.ReadMoves();
-    ASSERT_EQ(2u, read.size());
-    EXPECT_EQ(waiting, read[0].source);
-    EXPECT_EQ(folder + L"a.dll", read[0].target);
-    EXPECT_FALSE(read[0].run);
-    EXPECT_TRUE(read[1].run);
-    EXPECT_EQ(L"/x", read[1].arguments);
-    wchar_t line[600] = {};
-    GetPrivateProfileStringW(L"FILE", L"FILES1", L"", line, 600, pending.Path().c_str());
-    EXPECT_EQ(waiting + L"|" + folder + L"a.dll", line);
+        PendingMove first{ waiting, folder + L"a.dll", false, L"" };
+        PendingMove second{ moved, folder + L"b.dll", true, L"/x" };
+        pending.RecordMoves({ first, second });
+        EXPECT_TRUE(pending.HasWork());
+        std::vector<PendingMove> read = pending.ReadMoves();
+        ASSERT_EQ(2u, read.size());
+        EXPECT_EQ(waiting, read[0].source);
+        EXPECT_EQ(folder + L"a.dll", read[0].target);
+        EXPECT_FALSE(read[0].run);
+        EXPECT_TRUE(read[1].run);
+        EXPECT_EQ(L"/x", read[1].arguments);
+        wchar_t line[600] = {};
+        GetPrivateProfileStringW(L"FILE", L"FILES1", L"", line, 600, pending.Path().c_str());
+        EXPECT_EQ(waiting + L"|" + folder + L"a.dll", line);
+        // A record the ANSI code page can spell keeps the ANSI bytes other
+        // programs read; one it cannot is UTF-16.
+        const std::string bytes = FirstBytes(pending.Path());
+        EXPECT_EQ(c.utf16, bytes.compare(0, 2, "\xFF\xFE") == 0) << bytes.substr(0, 16);
 
-    // The waiting file was moved: nothing is left, and the file goes.
-    DeleteFileW(waiting.c_str());
-    EXPECT_FALSE(pending.HasWork());
-    pending.RecordSetup(folder + L"setup.exe|/S");
-    EXPECT_TRUE(pending.HasWork());
-    EXPECT_EQ(folder + L"setup.exe|/S", pending.ReadSetup());
-    // Replays count up; a setup recorded anew starts with none.
-    pending.NoteReplayBegun();
-    pending.NoteReplayBegun();
-    EXPECT_EQ(2, pending.ReplaysBegun());
-    pending.RecordSetup(folder + L"setup.exe|/S");
-    EXPECT_EQ(0, pending.ReplaysBegun());
-    // A setup started from the record is no work for a replay: it runs, or it
-    // ran and ended.
-    EXPECT_FALSE(pending.SetupWasStarted());
-    pending.MarkSetupRunning();
-    EXPECT_TRUE(pending.SetupWasStarted());
-    EXPECT_FALSE(pending.HasWork());
-    EXPECT_EQ(folder + L"setup.exe|/S", pending.ReadSetup());
-    pending.DeleteWhenDone();
-    EXPECT_TRUE(pending.Exists());
-    pending.MarkSetupStarted();
-    EXPECT_EQ(L"", pending.ReadSetup());
-    pending.DeleteWhenDone();
-    EXPECT_FALSE(pending.Exists());
-    EXPECT_FALSE(HasPendingInstall(folder));
-    RemoveDirectoryW((folder + L"cache").c_str());
-    RemoveDirectoryW(folder.c_str());
+        // The waiting file was moved: nothing is left, and the file goes.
+        DeleteFileW(waiting.c_str());
+        EXPECT_FALSE(pending.HasWork());
+        pending.RecordSetup(folder + L"setup.exe|/S");
+        EXPECT_TRUE(pending.HasWork());
+        EXPECT_EQ(folder + L"setup.exe|/S", pending.ReadSetup());
+        // Replays count up; a setup recorded anew starts with none.
+        pending.NoteReplayBegun();
+        pending.NoteReplayBegun();
+        EXPECT_EQ(2, pending.ReplaysBegun());
+        pending.RecordSetup(folder + L"setup.exe|/S");
+        EXPECT_EQ(0, pending.ReplaysBegun());
+        // A setup started from the record is no work for a replay: it runs, or it
+        // ran and ended.
+        EXPECT_FALSE(pending.SetupWasStarted());
+        pending.MarkSetupRunning();
+        EXPECT_TRUE(pending.SetupWasStarted());
+        EXPECT_FALSE(pending.HasWork());
+        EXPECT_EQ(folder + L"setup.exe|/S", pending.ReadSetup());
+        pending.DeleteWhenDone();
+        EXPECT_TRUE(pending.Exists());
+        pending.MarkSetupStarted();
+        EXPECT_EQ(L"", pending.ReadSetup());
+        pending.DeleteWhenDone();
+        EXPECT_FALSE(pending.Exists());
+        EXPECT_FALSE(HasPendingInstall(folder));
+        RemoveDirectoryW((folder + L"cache").c_str());
+        RemoveDirectoryW(folder.c_str());
+    }
 }
 
 // Anyone may write the record. One that counts as many moves as a manifest

@@ -90,6 +90,8 @@ void UpdaterRunTest::PrepareRun(const wchar_t* baseName)
     m_program = base + L"program\\";
     RemoveTree(m_program);
     ASSERT_TRUE(CreateDirectoryW(m_program.c_str(), nullptr));
+    // A run folder made for an earlier program folder names this one from now on.
+    if (!m_runFolder.empty()) ASSERT_TRUE(WriteRunConfig(m_runFolder, m_program));
 }
 
 void UpdaterRunTest::TearDown()

@@ -440,8 +440,8 @@ TEST_F(UpdaterWizardTest, FinishedDownloadOfAnEarlierRunIsInstalledWithoutFetchi
         CDownloadManager earlier;
         earlier.Lock();
         CompletedDownload& done = earlier.Finished()[ServerUrl("setup.exe")];
-        done.listName = "setup.exe";
-        done.downloadPath = ToAnsi(cache);
+        done.listName = L"setup.exe";
+        done.downloadPath = cache;
         done.version = L"9.9";
         done.fileSize = static_cast<DWORD>(ReadWholeFile(cache + L"setup.exe").size());
         earlier.Unlock();
@@ -727,17 +727,17 @@ TEST_F(UpdaterWizardTest, AForgedDownloadListTouchesNothingOutsideTheCache)
         {
             const char* url;
             std::wstring folder;
-            const char* name;
+            const wchar_t* name;
         } entries[] = {
-            { "lumora.exe", m_program, "lumora.exe" },
-            { "uninst.exe", m_program, "uninst.exe" },
-            { "letter.doc", outside, "letter.doc" },
-            { "b.dat", outside, "letter.doc" },
+            { "lumora.exe", m_program, L"lumora.exe" },
+            { "uninst.exe", m_program, L"uninst.exe" },
+            { "letter.doc", outside, L"letter.doc" },
+            { "b.dat", outside, L"letter.doc" },
         };
         for (const auto& entry : entries) {
             CompletedDownload& done = forged.Finished()[ServerUrl(entry.url)];
             done.listName = entry.name;
-            done.downloadPath = ToAnsi(entry.folder);
+            done.downloadPath = entry.folder;
             done.copyPath = outside;
             done.version = L"9.9";
         }
@@ -745,9 +745,9 @@ TEST_F(UpdaterWizardTest, AForgedDownloadListTouchesNothingOutsideTheCache)
         // A download still to make, of the very address and name the manifest
         // gives, but into another folder.
         DownloadRequest task;
-        task.downloadPath = ToAnsi(outside);
+        task.downloadPath = outside;
         task.url = ServerUrl("a.dat");
-        task.fileName = "a.dat";
+        task.fileName = L"a.dat";
         task.version = L"1.0";
         forged.AddFileDownload(task);
         forged.SaveDownloadList();

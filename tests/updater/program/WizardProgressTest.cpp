@@ -231,11 +231,11 @@ TEST_F(WizardProgressTest, AResumedDownloadStartsAtItsSavedPercentage)
     RunWizard([this](CUpdateDlg& dialog) {
         // A download of the same setup left by an earlier run at 37 per cent.
         DownloadRequest request;
-        request.downloadPath = std::string(m_folder.begin(), m_folder.end()) + "cache\\";
+        request.downloadPath = m_folder + L"cache\\";
         request.version = L"99.0";
         request.percent = 37;
         request.url = m_setupUrl;
-        request.fileName = "setup.exe";
+        request.fileName = L"setup.exe";
         dialog.GetDownloadManager().AddFileDownload(request);
     });
     EXPECT_TRUE(g_seen.updateClicked);
