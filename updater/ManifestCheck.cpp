@@ -5,7 +5,6 @@
 #include "ManifestSignature.h"
 #include "SafeFileName.h"
 #include "StringCipher.h"
-#include "UpdateManifest.h"
 #include "UpdaterCipherKey.h"
 
 #include <windows.h>

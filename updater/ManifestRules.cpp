@@ -4,6 +4,10 @@
 
 #include <windows.h>
 
+#include <shlobj.h>
+
+#include <cwctype>
+
 namespace {
 
 std::wstring WithBackslash(std::wstring folder)
@@ -94,4 +98,26 @@ void LogManifestRefusal(const std::wstring& what, const std::wstring& value)
 bool MayBeCut(const std::wstring& value, size_t capacity)
 {
     return capacity > 0 && value.size() + 1 >= capacity;
+}
+
+std::wstring ResolveTargetFolder(const std::wstring& pathValue, const std::wstring& installFolder)
+{
+    std::wstring folder;
+    if (pathValue.empty()) {
+        folder = installFolder;
+    } else if (pathValue[0] == L'$') {
+        wchar_t which = pathValue.size() > 1 ? towupper(pathValue[1]) : L'\0';
+        int csidl = which == L'S' ? CSIDL_SYSTEM : which == L'W' ? CSIDL_WINDOWS : -1;
+        wchar_t system[MAX_PATH] = {};
+        if (csidl < 0 || FAILED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, 0, system)))
+            return std::wstring();
+        folder = system;
+        size_t backslash = pathValue.find(L'\\');
+        if (backslash != std::wstring::npos) folder += pathValue.substr(backslash);
+    } else if (pathValue[0] == L'\\') {
+        folder = WithBackslash(installFolder) + pathValue.substr(1);
+    } else {
+        folder = pathValue;
+    }
+    return folder.empty() ? folder : WithBackslash(folder);
 }

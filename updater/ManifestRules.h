@@ -5,6 +5,10 @@
 
 #include <string>
 
+// Target folder of a "FILE" entry from its PATH value, with a trailing
+// backslash; empty when no folder can be given.
+std::wstring ResolveTargetFolder(const std::wstring& pathValue, const std::wstring& installFolder);
+
 // True when `folder` (a target folder of a "FILE" entry, as resolved from its
 // PATH) is the install folder or one of its sub-folders once "." and ".."
 // steps are resolved. Absolute folders elsewhere, other drives, UNC shares,

@@ -1,4 +1,7 @@
 #include "PendingInstall.h"
+#include "ProgramContract.h"
+
+#include "AppDirectory.h"
 
 #include "FileDigest.h"
 #include "IniSection.h"
@@ -198,4 +201,9 @@ void CPendingInstall::Delete()
 {
     WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str());
     DeleteFileW(m_path.c_str());
+}
+
+bool HasPendingInstall(const std::wstring& installFolder)
+{
+    return CPendingInstall(WithTrailingSlash(installFolder) + ProgramContract::kPendingInstallFile).HasWork();
 }

@@ -72,3 +72,7 @@ private:
 
     std::wstring m_path;
 };
+
+// A run started from the program folder that finds work in "uprelay.ini"
+// carries it out first (as a replay) before it looks for new updates.
+bool HasPendingInstall(const std::wstring& installFolder);

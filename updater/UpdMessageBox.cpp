@@ -1,6 +1,5 @@
 #include "UpdMessageBox.h"
 
-#include "UpdateDlg.h"
 #include "WindowFrame.h"
 
 #include "SkinBuilderUI.h"
@@ -150,8 +149,7 @@ LRESULT CUpdMessageBox::OnCreate()
     CSkinBuilderUI builder;
     CControlUI* root = builder.Build(L"UpdateMessageDlg.xml", nullptr, nullptr, &m_manager);
     if (!root) {
-        MessageBoxW(nullptr, L"程序已经损坏，请到官网重新下载！", L"错误信息", MB_OK);
-        ShellExecuteW(nullptr, L"open", kProductHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+        SayProgramIsDamaged();
         Close(UpdResultOk);
         return 0;
     }

@@ -7,7 +7,6 @@
 #include "OwnCacheFiles.h"
 #include "PendingInstall.h"
 #include "ProcessRoutines.h"
-#include "UpdateInstaller.h"
 
 #include <process.h>
 #include <shlwapi.h>

@@ -1,16 +1,12 @@
 #include "UpdateDlg.h"
 #include "ProgramContract.h"
 
-#include "AnsiText.h"
 #include "AppDirectory.h"
 #include "ProcessRoutines.h"
 #include "SectionLock.h"
-#include "UpdMessageBox.h"
+#include "ThreadWaits.h"
 #include "UpdateCleanup.h"
 #include "UpdateFailureLog.h"
-#include "MainProgramHandOver.h"
-#include "ManifestRules.h"
-#include "OwnCacheFiles.h"
 #include "UpdateInstaller.h"
 #include "UpdateServer.h"
 #include "UpdaterInstanceMutex.h"
@@ -28,7 +24,7 @@
 
 using namespace UpdUI;
 
-const wchar_t kProductHomePage[] = L"http://www.lumora.cn/";
+const wchar_t CUpdateDlg::kCacheFolderName[] = L"cache\\";
 
 namespace {
 
@@ -42,30 +38,10 @@ const UINT kManifestStepMs = 15000;
 const UINT_PTR kCheckingActivityTimer = 0x5302;
 const UINT kCheckingActivityMs = 40;
 const int kCheckingActivityStep = 2;
-// A setup that reported its finish may keep its last page open as long as the
-// user reads it; its package can go only once it has ended.
-const DWORD kSetupEndWaitMs = 30 * 60 * 1000;
 // The wParam of the wizard's own closes (CloseWizard); any other WM_CLOSE
 // comes from outside, as the user's.
 const WPARAM kOwnClose = 1;
 const wchar_t* const kClientClasses[] = { L"ButtonUI", L"OptionUI", L"TextUI", L"RichEditUI", L"ScrollBarUI", nullptr };
-
-// Waits for an object while still handling messages sent from other threads,
-// so a worker that runs a step on this thread cannot deadlock the wait.
-void WaitHandlingSentMessages(HANDLE object)
-{
-    for (;;) {
-        DWORD result = MsgWaitForMultipleObjects(1, &object, FALSE, INFINITE, QS_SENDMESSAGE);
-        if (result != WAIT_OBJECT_0 + 1) return;
-        MSG msg;
-        PeekMessageW(&msg, nullptr, 0, 0, PM_NOREMOVE | PM_QS_SENDMESSAGE);
-    }
-}
-
-void CloseThreadHandle(HANDLE thread)
-{
-    if (thread) CloseHandle(thread);
-}
 
 template <typename T> T* Find(CWindowManagerUI& manager, const wchar_t* name)
 {
@@ -80,8 +56,6 @@ unsigned __stdcall StopAbandonedRequest(void* held)
     return 0;
 }
 
-const wchar_t kCacheFolderName[] = L"cache\\";
-
 // The saved manifest under the updater's own name in "cache"; a redirect may
 // have named the transfer after another file.
 std::wstring KeepManifestUnderFixedName(const std::wstring& cache, const std::wstring& savedName)
@@ -94,7 +68,7 @@ std::wstring KeepManifestUnderFixedName(const std::wstring& cache, const std::ws
 
 } // namespace
 
-CUpdateDlg::CUpdateDlg() : m_manifestDeadline(kManifestDeadlineTimer, kManifestStepMs)
+CUpdateDlg::CUpdateDlg() : m_flow(*this, *this), m_manifestDeadline(kManifestDeadlineTimer, kManifestStepMs)
 {
     InitializeCriticalSection(&m_dataLock);
     m_downloads.SetStepDeadline(DownloadStepDeadlineMs());
@@ -116,8 +90,8 @@ CUpdateDlg::~CUpdateDlg()
 void CUpdateDlg::Configure(const UpdaterCommandLine& commandLine, const std::wstring& installFolder)
 {
     m_updateMode = commandLine.mode;
-    m_quietWhenNewest = commandLine.quietWhenNewest;
     m_installFromDownload = commandLine.installFromDownload;
+    m_flow.Configure(commandLine.installFromDownload, commandLine.quietWhenNewest);
     m_installFolder = installFolder;
     CUpdateFailureLog::SetProgramFolder(installFolder);
 }
@@ -206,16 +180,6 @@ void CUpdateDlg::StartProgressTimerThread(HANDLE timer)
                              [this]() { return SetupDownloadPercent(); });
 }
 
-int CUpdateDlg::SetupDownloadPercent()
-{
-    std::string url;
-    {
-        SectionLock hold(m_dataLock);
-        url = m_setupUrl;
-    }
-    return m_downloads.GetDownloadPercent(url);
-}
-
 LPCWSTR CUpdateDlg::GetWindowClassName() const
 {
     return L"UpdateDlg";
@@ -261,8 +225,7 @@ LRESULT CUpdateDlg::OnCreate()
     CSkinBuilderUI builder;
     CControlUI* root = builder.Build(L"update.xml", nullptr, nullptr, &m_manager);
     if (!root) {
-        MessageBoxW(nullptr, L"程序已经损坏，请到官网重新下载！", L"错误信息", MB_OK);
-        ShellExecuteW(nullptr, L"open", kProductHomePage, nullptr, nullptr, SW_SHOWNORMAL);
+        SayProgramIsDamaged();
         CloseWizard();
         return 0;
     }
@@ -293,10 +256,7 @@ void CUpdateDlg::BindWizardControls()
     m_newestBtn = Find<CButtonUI>(m_manager, L"AlreadyNewest");
     m_checkingProgress = Find<CProgressUI>(m_manager, L"CheckingProgress");
     m_installDoneEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-    if (m_installFromDownload)
-        StartInstallThread();
-    else
-        StartManifestDownload();
+    m_flow.Start();
 }
 
 // ---- messages -------------------------------------------------------------
@@ -371,9 +331,9 @@ bool CUpdateDlg::HandleWorkerMessage(UINT uMsg, WPARAM wParam, LPARAM lParam)
         if (lParam != 1) OnManifestDownloaded(reinterpret_cast<CDownloadPublic*>(wParam));
         return true;
     case WM_UPDATE_IDLE: return true;
-    case WM_UPDATE_NEW_VERSION: OnNewVersion(); return true;
-    case WM_UPDATE_ALREADY_NEWEST: OnAlreadyNewest(); return true;
-    case WM_MANIFEST_FAILED: OnManifestFailed(); return true;
+    case WM_UPDATE_NEW_VERSION: m_flow.NewVersionFound(); return true;
+    case WM_UPDATE_ALREADY_NEWEST: m_flow.AlreadyNewest(); return true;
+    case WM_MANIFEST_FAILED: m_flow.CheckFailed(); return true;
     case WM_UPDATE_PROGRESS: OnDownloadProgress(wParam); return true;
     case WM_UPDATE_CLEANED_UP: CloseWizard(); return true;
     case WM_UPDATE_SETUP_ENDED: OnSetupEnded(); return true;
@@ -403,7 +363,7 @@ void CUpdateDlg::OnClose()
     // Every way out gives the user the main program back: restored, or, when
     // the installation closed it, running again unless a setup still at work
     // will start it.
-    if (m_mainMinimized && ReadFlag(m_mainClosed) == 0) RestoreMainWindow();
+    if (m_mainMinimized && ReadFlag(m_mainClosed) == 0) RestoreMainProgram();
     if (m_installDoneEvent) SetEvent(m_installDoneEvent);
     RemovePropW(m_hWnd, kUpdaterWindowProperty);
     for (HANDLE progressThread : m_progressReporter.TakeThreads()) {
@@ -423,6 +383,7 @@ void CUpdateDlg::OnClose()
     if (m_downloadsGivenUp) CDownloadManager::DeleteListFile();
     DeleteLeftoversOfWizard(GetManifestPath(), GetVerifiedManifest(), WithTrailingSlash(m_installFolder),
                             kCacheFolderName);
+    m_flow.Closed();
 }
 
 // ---- worker reports ---------------------------------------------------------
@@ -439,31 +400,28 @@ void CUpdateDlg::OnStartDownloadRequest(WPARAM wParam, LPARAM lParam)
 
 void CUpdateDlg::OnFileDownloadFailed(CDownloadPublic* download)
 {
-    WORD mode = GetUpdateMode();
-    if (mode != UpdateModeForced) {
-        if (!download) return;
-        std::string url;
+    std::string url;
+    if (download && GetUpdateMode() != UpdateModeForced) {
         m_downloads.Lock();
         // Only a download the manager still owns may be looked at.
         auto task = m_downloads.Tasks().find(download->queuedUrl.empty() ? download->url : download->queuedUrl);
         if (task != m_downloads.Tasks().end() && task->second.downloader == download) url = task->first;
         m_downloads.Unlock();
-        if (url.empty()) return;
-        if (ShowUpdMessageBox(L"下载更新失败！", L"错误", L"更新程序", UpdIconError, m_hWnd, 2) == UpdResultRetry) {
-            std::wstring name = FromAnsi(download->fileName);
-            DownloadRequest request;
-            request.downloadPath = download->folder;
-            request.copyPath = download->copyPath;
-            request.version = download->version;
-            request.url = url;
-            request.fileName = download->fileName;
-            m_downloads.RemoveDownload(url);
-            m_downloads.AddFileDownload(request);
-            m_downloads.StartDownload(url);
-            return;
-        }
     }
-    GiveUpDownloadsAndClose();
+    m_flow.DownloadFailed(!url.empty(), [this, download, &url]() { RetryDownload(download, url); });
+}
+
+void CUpdateDlg::RetryDownload(CDownloadPublic* download, const std::string& url)
+{
+    DownloadRequest request;
+    request.downloadPath = download->folder;
+    request.copyPath = download->copyPath;
+    request.version = download->version;
+    request.url = url;
+    request.fileName = download->fileName;
+    m_downloads.RemoveDownload(url);
+    m_downloads.AddFileDownload(request);
+    m_downloads.StartDownload(url);
 }
 
 void CUpdateDlg::OnFileDownloaded(CompletedDownloadRecord* record)
@@ -479,7 +437,6 @@ void CUpdateDlg::OnFileDownloaded(CompletedDownloadRecord* record)
     if (known) {
         task->second.downloader = nullptr;
         last = m_downloads.MoveToFinished(*record);
-        if (last) InterlockedExchange(&m_downloadsFinished, 1);
     }
     m_downloads.Unlock();
     if (known) {
@@ -491,9 +448,7 @@ void CUpdateDlg::OnFileDownloaded(CompletedDownloadRecord* record)
     delete record;
     if (!known) return;
     if (last) {
-        // The bar ends full before the installing page replaces it.
-        ShowDownloadPercent(100);
-        StartInstallThread();
+        m_flow.DownloadsDone();
     } else {
         TestKillPoint("download");
         m_downloads.StartQueuedDownloads();
@@ -513,11 +468,11 @@ void CUpdateDlg::OnManifestDownloaded(CDownloadPublic* download)
 {
     std::shared_ptr<CHttpDownload> info = m_downloads.GetInfoDownload();
     // A late report of a request given up at its deadline is no answer.
-    if (!m_checkRunning || (download && info.get() != download)) return;
+    if (m_flow.State() != UpdateFlowState::Checking || (download && info.get() != download)) return;
     m_manifestDeadline.Disarm();
     if (download) {
         std::wstring cache = WithTrailingSlash(m_installFolder) + kCacheFolderName;
-        std::wstring fixed = KeepManifestUnderFixedName(cache, FromAnsi(info->fileName));
+        std::wstring fixed = KeepManifestUnderFixedName(cache, info->fileName);
         {
             SectionLock hold(m_dataLock);
             m_manifestPath = fixed;
@@ -531,7 +486,7 @@ void CUpdateDlg::OnManifestDownloaded(CDownloadPublic* download)
         _beginthreadex(nullptr, 0, ParseUpdateManifest, static_cast<IUpdateCheckHost*>(this), 0, nullptr));
 }
 
-void CUpdateDlg::ApplyFoundVersionText()
+void CUpdateDlg::ShowFoundVersion()
 {
     std::wstring text;
     {
@@ -541,84 +496,34 @@ void CUpdateDlg::ApplyFoundVersionText()
     if (m_findVersion && !text.empty()) m_findVersion->SetText(text.c_str());
 }
 
-void CUpdateDlg::OnNewVersion()
+void CUpdateDlg::ShowNewFeatures()
 {
-    m_checkRunning = false;
-    KillTimer(m_hWnd, kCheckingActivityTimer);
-    ApplyFoundVersionText();
-    m_downloads.Lock();
-    bool nothingQueued = m_downloads.Tasks().empty();
-    m_downloads.Unlock();
-    if (nothingQueued) {
-        InterlockedExchange(&m_downloadsFinished, 1);
-        StartInstallThread();
-        return;
-    }
     std::wstring features;
     {
         SectionLock hold(m_dataLock);
         features = m_newFeatures;
     }
-    switch (GetUpdateMode()) {
-    case UpdateModeInteractive:
-        MinimizeMainWindow();
-        if (m_newFeaturesEdit) m_newFeaturesEdit->AppendText(features.c_str(), false);
-        SelectPage(WizardPageNewVersion);
-        break;
-    case UpdateModeSilent:
-        SetExStyleAlone(WS_EX_APPWINDOW);
-        if (m_newFeaturesEdit) m_newFeaturesEdit->AppendText(features.c_str(), false);
-        SelectPage(WizardPageNewVersion);
-        Show(true, true);
-        MinimizeMainWindow();
-        break;
-    default: StartUpdateDownload(); break;
-    }
+    if (m_newFeaturesEdit) m_newFeaturesEdit->AppendText(features.c_str(), false);
 }
 
-void CUpdateDlg::OnAlreadyNewest()
+void CUpdateDlg::ShowCheckingActivity(bool moving)
 {
-    m_checkRunning = false;
-    KillTimer(m_hWnd, kCheckingActivityTimer);
-    ApplyFoundVersionText();
-    WORD mode = GetUpdateMode();
-    if (mode == UpdateModeInteractive) {
-        SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SelectPage(WizardPageNewest);
-    } else if (mode == UpdateModeSilent && !m_quietWhenNewest) {
-        SetExStyleAlone(WS_EX_APPWINDOW);
-        SelectPage(WizardPageNewest);
-        Show(true, true);
-        SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-    } else {
-        CloseWizard();
-    }
+    if (!moving)
+        KillTimer(m_hWnd, kCheckingActivityTimer);
+    else if (m_checkingProgress)
+        SetTimer(m_hWnd, kCheckingActivityTimer, kCheckingActivityMs, nullptr);
 }
 
-void CUpdateDlg::OnManifestFailed()
+void CUpdateDlg::ShowTopmost()
 {
-    if (!m_checkRunning) return; // the check already ended (its deadline passed)
-    m_checkRunning = false;
-    m_manifestDeadline.Disarm();
-    KillTimer(m_hWnd, kCheckingActivityTimer);
-    std::shared_ptr<CHttpDownload> info = m_downloads.GetInfoDownload();
-    if (info) {
-        info->Stop();
-        m_downloads.ReleaseInfoDownload();
-    }
-    if (GetUpdateMode() == UpdateModeInteractive &&
-        ShowUpdMessageBox(L"获取更新信息失败！", L"错误", L"更新程序", UpdIconWarning, m_hWnd, 2) == UpdResultRetry) {
-        StartManifestDownload();
-        return;
-    }
-    CloseWizard();
+    SetWindowPos(m_hWnd, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
 }
 
 void CUpdateDlg::OnDownloadProgress(WPARAM percent)
 {
     // Once every download is done the setup's task has moved to the finished
     // list, whose percentage is no longer asked: it is whole.
-    if (ReadFlag(m_downloadsFinished) == 1) percent = 100;
+    if (m_flow.DownloadsFinished()) percent = 100;
     ShowDownloadPercent(static_cast<int>(percent));
 }
 
@@ -664,41 +569,17 @@ void CUpdateDlg::OnManifestDeadline()
         CloseHandle(stopper);
     else
         delete abandoned; // no thread: the transfer is left to end with the process
-    if (m_checkRunning)
+    if (m_flow.State() == UpdateFlowState::Checking)
         CUpdateFailureLog::Record(GetManifestUrl(), "the manifest did not arrive within the check's time");
-    OnManifestFailed();
+    m_flow.CheckFailed();
 }
 
-// The setup ended. After it reported completion that is what it should do;
-// before, the update did not happen: say so and give the user the main
-// program back.
+// The setup ended: the flow learns whether it said why itself.
 void CUpdateDlg::OnSetupEnded()
 {
     const bool explained = m_setupWatch.ExitCode() == kSetupShowedItsFailure;
     m_setupWatch.Stop();
-    if (m_setupReportedDone) return;
-    // It ran: it is not started again from the record, and its package goes.
-    // The next check offers the update anew.
-    SetupEndedUnfinished(m_installFolder, GetSetupFileName());
-    // A box the setup kept over the wizard went with its process.
-    EnableWindow(m_hWnd, TRUE);
-    SelectPage(WizardPageInstalling);
-    // Our installer said why, once; any other end is said here.
-    if (!explained)
-        ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
-    MarkUpdaterRunFinishing();
-    EnsureMainProgramRunning(m_installFolder);
-    InterlockedExchange(&m_updateStarted, 0);
-    CleanupWorkingFilesAndSetup(GetManifestPath(), GetSetupFileName());
-    StartHandOver();
-}
-
-// The wizard closes once the main program's window stands in its place.
-void CUpdateDlg::StartHandOver()
-{
-    CloseThreadHandle(m_finishThread);
-    m_finishThread = CreateThread(nullptr, 0, HandOverToMainProgram, this, 0, nullptr);
-    if (!m_finishThread) CloseWizard();
+    m_flow.SetupEnded(explained);
 }
 
 bool CUpdateDlg::InstallHoldsWizard()
@@ -721,87 +602,7 @@ void CUpdateDlg::OnInstallProgress(DWORD value)
         m_installProgress->SetText(text);
         m_installProgress->SetValue(static_cast<int>(value));
     }
-    if (value != kInstallProgressDone) return;
-    m_setupReportedDone = true;
-    // The setup starts the newer program once this report is answered.
-    MarkUpdaterRunFinishing();
-    // The wizard stays at its full bar, its close button still disabled,
-    // until the newer program shows its window: the screen is never empty
-    // between the two, and the wizard then leaves it by itself.
-    if (m_finishThread && WaitForSingleObject(m_finishThread, 0) == WAIT_TIMEOUT)
-        return; // a repeated final value: the clean-up already runs
-    CloseThreadHandle(m_finishThread);
-    if (m_finishedSetup) CloseHandle(m_finishedSetup);
-    m_finishedSetup = m_setupWatch.CopyProcessHandle();
-    m_finishThread = CreateThread(nullptr, 0, InstallFinishedCleanup, this, 0, nullptr);
-}
-
-// ---- clicks -----------------------------------------------------------------
-
-void CUpdateDlg::WaitInstallDoneAndCleanup()
-{
-    if (m_installDoneEvent && ReadFlag(m_installRunning) == 1) WaitHandlingSentMessages(m_installDoneEvent);
-    CleanupUpdateFiles();
-}
-
-void CUpdateDlg::OnConnectCancel()
-{
-    if (m_connectCancel) m_connectCancel->SetVisible(false);
-    if (m_connectingInfo) m_connectingInfo->SetText(L"{f 0}正在停止，请勿强制关闭...{/f}");
-    SetCloseEnabled(false);
-    // The stopping thread gets what it needs now, on this thread: the window
-    // may be closed (and the dialog deleted) before the stop ends.
-    ManifestStop* job = new (std::nothrow) ManifestStop{ m_hWnd, m_downloads.GetInfoDownload() };
-    HANDLE thread =
-        job ? reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, StopManifestAndClose, job, 0, nullptr)) : nullptr;
-    if (!thread) {
-        delete job;
-        PostMessageW(m_hWnd, WM_CLOSE, 0, 0);
-        return;
-    }
-    CloseThreadHandle(thread);
-}
-
-void CUpdateDlg::StartUpdateDownload()
-{
-    InterlockedExchange(&m_updateStarted, 1);
-    if (GetUpdateMode() != UpdateModeForced) {
-        // A download resumed from the list starts where it stopped.
-        ShowDownloadPercent(SetupDownloadPercent());
-        SelectPage(WizardPageDownloading);
-    }
-    std::string first;
-    m_downloads.Lock();
-    if (!m_downloads.Tasks().empty()) first = m_downloads.Tasks().begin()->first;
-    m_downloads.Unlock();
-    if (!first.empty()) m_downloads.StartDownload(first);
-}
-
-// The manifest goes into "cache", never beside the deliverables. A "cache"
-// that is a link would take the download, and the removal of an earlier copy
-// under its name, into another folder: that is a failed check.
-void CUpdateDlg::StartManifestDownload()
-{
-    m_checkRunning = true;
-    m_manifestDeadline.Arm(m_hWnd);
-    if (m_checkingProgress) SetTimer(m_hWnd, kCheckingActivityTimer, kCheckingActivityMs, nullptr);
-    std::wstring cache = WithTrailingSlash(m_installFolder) + kCacheFolderName;
-    CreateDirectoryW(cache.c_str(), nullptr);
-    if (!IsPlainFolder(cache)) {
-        LogManifestRefusal(L"cache folder that is a link", cache);
-        CUpdateFailureLog::Record(m_manifestUrl, L"refused before the check: the cache folder is a link");
-        PostMessageW(m_hWnd, WM_MANIFEST_FAILED, 0, 0);
-        return;
-    }
-    m_downloads.StartInfoDownload(m_manifestUrl, cache);
-}
-
-void CUpdateDlg::StartInstallThread()
-{
-    if (m_installThread && WaitForSingleObject(m_installThread, 0) == WAIT_TIMEOUT)
-        return; // one installation at a time
-    CloseThreadHandle(m_installThread);
-    m_installThread = reinterpret_cast<HANDLE>(_beginthreadex(nullptr, 0, InstallThread, this, 0, nullptr));
+    if (value == kInstallProgressDone) m_flow.SetupReportedDone();
 }
 
 // ---- dialog-thread helpers ----------------------------------------------------
@@ -828,13 +629,14 @@ void CUpdateDlg::SetExStyleAlone(DWORD exStyle)
     SetWindowLongPtrW(m_hWnd, GWL_EXSTYLE, static_cast<LONG_PTR>(exStyle));
 }
 
-void CUpdateDlg::CleanupUpdateFiles()
+void CUpdateDlg::ShowStopping()
 {
-    Show(false, true);
-    CleanupWorkingFilesAndSetup(GetManifestPath(), GetSetupFileName());
+    if (m_connectCancel) m_connectCancel->SetVisible(false);
+    if (m_connectingInfo) m_connectingInfo->SetText(L"{f 0}正在停止，请勿强制关闭...{/f}");
+    SetCloseEnabled(false);
 }
 
-void CUpdateDlg::MinimizeMainWindow()
+void CUpdateDlg::MinimizeMainProgram()
 {
     if (HWND main = FindMainProgramWindow(m_installFolder)) {
         SendMessageW(main, WM_SYSCOMMAND, SC_MINIMIZE, 0);
@@ -842,59 +644,11 @@ void CUpdateDlg::MinimizeMainWindow()
     }
 }
 
-void CUpdateDlg::RestoreMainWindow()
+void CUpdateDlg::RestoreMainProgram()
 {
     if (HWND main = FindMainProgramWindow(m_installFolder)) {
         SendMessageW(main, WM_SYSCOMMAND, SC_RESTORE, 0);
         ShowWindow(main, SW_SHOW);
         SetForegroundWindow(main);
     }
-}
-
-// ---- threads ----------------------------------------------------------------
-
-unsigned __stdcall CUpdateDlg::InstallThread(void* self)
-{
-    CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
-    InterlockedExchange(&dialog->m_installRunning, 1);
-    CUpdateInstaller installer(*dialog);
-    installer.InstallUpdate();
-    SetEvent(dialog->m_installDoneEvent);
-    InterlockedExchange(&dialog->m_installRunning, 0);
-    return 0;
-}
-
-// Touches no dialog: a wizard closed meanwhile has lost its property, and a
-// window without it is left alone.
-unsigned __stdcall CUpdateDlg::StopManifestAndClose(void* parameter)
-{
-    ManifestStop* job = static_cast<ManifestStop*>(parameter);
-    if (job->download) job->download->Stop();
-    if (IsWindow(job->window) && GetPropW(job->window, kUpdaterWindowProperty))
-        PostMessageW(job->window, WM_CLOSE, 0, 0);
-    delete job;
-    return 0;
-}
-
-// The newer program's window takes the wizard's place on the screen as soon
-// as it shows, while the setup may still be ending (its last writes, its own
-// clean-up): the wizard then waits hidden for it, to remove its package.
-DWORD WINAPI CUpdateDlg::InstallFinishedCleanup(void* self)
-{
-    CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
-    DeleteWorkingFiles(dialog->GetManifestPath());
-    SetupReportedFinished(dialog->GetInstallFolder());
-    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd, dialog->m_finishedSetup, kSetupEndWaitMs);
-    ShowWindowAsync(dialog->m_hWnd, SW_HIDE);
-    WaitSetupProcessAndDelete(dialog->m_finishedSetup, dialog->GetSetupFileName(), kSetupEndWaitMs);
-    PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
-    return 0;
-}
-
-DWORD WINAPI CUpdateDlg::HandOverToMainProgram(void* self)
-{
-    CUpdateDlg* dialog = static_cast<CUpdateDlg*>(self);
-    MainProgramHandOver::Wait(dialog->GetInstallFolder(), dialog->m_hWnd);
-    PostMessageW(dialog->m_hWnd, WM_UPDATE_CLEANED_UP, 0, 0);
-    return 0;
 }

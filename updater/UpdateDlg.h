@@ -1,12 +1,15 @@
-// The updater's wizard window: fetches the manifest, shows what is new, runs
-// the downloads and the installation, and is the one place where the worker
-// threads' results arrive (posted messages with heap records it frees).
+// The updater's wizard window: the view of the run's flow (UpdateFlow) and
+// the hand that sets its work going (the manifest request, the downloads, the
+// install thread). It is the one place where the worker threads' results
+// arrive (posted messages with heap records it frees); it passes them on to
+// the flow.
 #pragma once
 
 #include "DownloadManager.h"
 #include "SetupProgressReporter.h"
 #include "SetupWatch.h"
 #include "StepDeadline.h"
+#include "UpdateFlow.h"
 #include "UpdateInstallHost.h"
 #include "UpdateManifest.h"
 #include "UpdaterCommandLine.h"
@@ -14,8 +17,6 @@
 #include "UpdUILib.h"
 
 #include <string>
-
-extern const wchar_t kProductHomePage[];
 
 enum : UINT {
     WM_UPDATE_IDLE = WM_USER + 1006,
@@ -28,7 +29,12 @@ enum : UINT {
 
 const DWORD kInstallProgressDone = 30000;
 
-class CUpdateDlg : public UpdUI::CWindowWnd, public UpdUI::INotifyUI, public IUpdateCheckHost, public IUpdateInstallHost
+class CUpdateDlg : public UpdUI::CWindowWnd,
+                   public UpdUI::INotifyUI,
+                   public IUpdateCheckHost,
+                   public IUpdateInstallHost,
+                   public IUpdateFlowView,
+                   public IUpdateFlowWork
 {
 public:
     CUpdateDlg();
@@ -57,12 +63,51 @@ public:
     void SetSetupFileNameForCleanup(const std::wstring& name) override { SetSetupFileName(name); }
     void SetUpdateStarted(LONG value) override { InterlockedExchange(&m_updateStarted, value); }
     void NoteMainProgramClosed() override { InterlockedExchange(&m_mainClosed, 1); }
+    // Also the flow's way out.
     void CloseWizard() override { Close(1); }
     void SetCloseEnabled(bool enabled) override;
     void SelectPage(int page) override;
     void ShowAsAppWindow() override;
     void CleanupUpdateFiles() override;
     void WatchSetup(HANDLE process) override;
+
+    // IUpdateFlowView.
+    void ShowPage(WizardPage page) override { SelectPage(page); }
+    void ShowCheckingActivity(bool moving) override;
+    void ShowFoundVersion() override;
+    void ShowNewFeatures() override;
+    void ShowDownloadPercent(int percent) override;
+    void ShowStopping() override;
+    void StandAlone() override { SetExStyleAlone(WS_EX_APPWINDOW); }
+    void ShowWizard() override { Show(true, true); }
+    void ShowTopmost() override;
+    // A box the setup kept over the wizard went with its process.
+    void TakeBackFromSetup() override { EnableWindow(m_hWnd, TRUE); }
+    void MinimizeMainProgram() override;
+    void RestoreMainProgram() override;
+    bool Ask(UpdateFlowBox box) override;
+
+    // IUpdateFlowWork.
+    UpdateModeValue Mode() override { return static_cast<UpdateModeValue>(GetUpdateMode()); }
+    void StartCheck() override;
+    void StopCheck() override;
+    void StopCheckAndClose() override;
+    bool DownloadsQueued() override;
+    int SetupDownloadPercent() override;
+    void StartDownloads() override;
+    void StopDownloadsAndSave() override;
+    void GiveUpDownloads() override;
+    void StartInstall() override;
+    bool InstallRunning() override { return ReadFlag(m_installRunning) == 1; }
+    bool UpdateStarted() override { return ReadFlag(m_updateStarted) == 1; }
+    void MarkUpdateStarted(bool started) override { SetUpdateStarted(started ? 1 : 0); }
+    void WaitInstallAndCleanUp() override;
+    void CleanUpFiles() override { CleanupUpdateFiles(); }
+    void StartMainProgram() override;
+    void ForgetUnfinishedSetup() override;
+    void GiveMainProgramBack() override;
+    void StartHandOver() override;
+    void StartFinishCleanup() override;
 
     std::wstring GetSetupFileName();
 
@@ -90,14 +135,11 @@ private:
     // Worker reports.
     void OnStartDownloadRequest(WPARAM wParam, LPARAM lParam);
     void OnFileDownloadFailed(CDownloadPublic* download);
+    void RetryDownload(CDownloadPublic* download, const std::string& url);
     void OnFileDownloaded(CompletedDownloadRecord* record);
     void OnManifestProbed(CDownloadPublic* download);
     void OnManifestDownloaded(CDownloadPublic* download);
-    void OnNewVersion();
-    void OnAlreadyNewest();
-    void OnManifestFailed();
     void OnDownloadProgress(WPARAM percent);
-    void ShowDownloadPercent(int percent);
     void OnManifestDeadline();
     void OnSetupEnded();
     // The installation is under way (the install thread runs, the setup it
@@ -108,27 +150,13 @@ private:
     void ClickPageButton();
     void OnTimer(WPARAM timerId);
     void StepCheckingActivity();
-    void ApplyFoundVersionText();
-    // The setup download's percentage, as far as it has come.
-    int SetupDownloadPercent();
 
-    // Clicks.
-    void OnCloseClicked(bool confirmedWithDefaultCancel);
-    bool ConfirmLeaving(bool fromDownloadCancel);
-    void OnConnectCancel();
-    void StartUpdateDownload();
-    void StartManifestDownload();
-    void StartInstallThread();
-    void StopDownloadsAndClose();
-    void GiveUpDownloadsAndClose();
-    void WaitInstallDoneAndCleanup();
-
-    void MinimizeMainWindow();
-    void RestoreMainWindow();
     void SetExStyleAlone(DWORD exStyle);
-    void ShowTopmost();
     bool IsMinimized() const { return IsIconic(m_hWnd) != FALSE; }
     static LONG ReadFlag(volatile LONG& flag) { return InterlockedCompareExchange(&flag, 0, 0); }
+
+    // Where the manifest and the downloads wait, in the install folder.
+    static const wchar_t kCacheFolderName[];
 
     static unsigned __stdcall InstallThread(void* self);
     // What the thread that stops the manifest request holds.
@@ -140,15 +168,14 @@ private:
     static unsigned __stdcall StopManifestAndClose(void* job);
     static DWORD WINAPI InstallFinishedCleanup(void* self);
     static DWORD WINAPI HandOverToMainProgram(void* self);
-    void StartHandOver();
 
+    UpdateFlow m_flow;
     UpdUI::CWindowManagerUI m_manager;
     volatile LONG m_updateMode = 0; // UpdateModeValue
     std::wstring m_installFolder;
     HANDLE m_installDoneEvent = nullptr;
     std::string m_manifestUrl;
     CDownloadManager m_downloads;
-    bool m_quietWhenNewest = false;
     bool m_installFromDownload = false;
     std::wstring m_newFeatures;
     BYTE* m_skinZip = nullptr;
@@ -156,7 +183,6 @@ private:
     std::string m_verifiedManifest; // under m_dataLock
     std::string m_setupUrl;
     HANDLE m_parseThread = nullptr;
-    volatile LONG m_downloadsFinished = 0;
     volatile LONG m_updateStarted = 0;
     volatile LONG m_installRunning = 0;
     std::wstring m_foundVersionText;
@@ -166,11 +192,9 @@ private:
     HANDLE m_finishThread = nullptr;  // InstallFinishedCleanup or HandOverToMainProgram; it uses the dialog
     HANDLE m_finishedSetup = nullptr; // the process of the setup that reported its finish
     bool m_downloadsGivenUp = false;  // the list goes with the wizard
-    bool m_checkRunning = false;      // from the manifest request to the check's answer
     StepDeadline m_manifestDeadline;
     SetupWatch m_setupWatch;
     SetupProgressReporter m_progressReporter;
-    bool m_setupReportedDone = false;
     bool m_mainMinimized = false;
     volatile LONG m_mainClosed = 0;
     UpdUI::CProgressUI* m_checkingProgress = nullptr;

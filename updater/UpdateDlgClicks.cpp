@@ -1,12 +1,10 @@
-// What the user's clicks and keys on the wizard do: each key does what the
-// button the page shows does.
-#include "ProgramContract.h"
+// What the user's clicks and keys on the wizard do (each key does what the
+// button the page shows does), and the questions the wizard asks.
 #include "UpdateDlg.h"
 
-#include "ProcessRoutines.h"
 #include "SectionLock.h"
 #include "UpdMessageBox.h"
-#include "UpdaterInstanceMutex.h"
+#include "WindowFrame.h"
 
 #include <shellapi.h>
 
@@ -25,7 +23,7 @@ const DWORD kExitQuestionFlags = MB_OKCANCEL | MB_ICONQUESTION;
 void CUpdateDlg::OnUserClose()
 {
     if (InstallHoldsWizard() || (m_closeBtn && !m_closeBtn->IsEnabled())) return;
-    OnCloseClicked(false);
+    m_flow.CloseClicked(false);
 }
 
 // Enter does what the button of the page shown does ("立即更新" on the new
@@ -64,76 +62,46 @@ void CUpdateDlg::Notify(TNotifyRecUI& msg)
     if (msg.type != L"click" || !msg.sender) return;
     CControlUI* sender = msg.sender;
     if (sender == m_closeBtn) {
-        OnCloseClicked(false);
+        m_flow.CloseClicked(false);
     } else if (sender == m_minBtn) {
         SendMessageW(m_hWnd, WM_SYSCOMMAND, SC_MINIMIZE, 0);
     } else if (sender == m_connectCancel) {
-        OnConnectCancel();
+        m_flow.ConnectCancelClicked();
     } else if (sender == m_updateBtn) {
-        StartUpdateDownload();
+        m_flow.UpdateClicked();
     } else if (sender == m_nextTimeBtn) {
-        RestoreMainWindow();
-        CloseWizard();
+        m_flow.NextTimeClicked();
     } else if (sender == m_downloadCancel) {
-        OnCloseClicked(true);
+        m_flow.CloseClicked(true);
     } else if (sender == m_successBtn) {
-        MarkUpdaterRunFinishing();
-        ShellExecuteW(nullptr, L"open", ProgramContract::kMainProgram, nullptr, nullptr, SW_SHOWNORMAL);
-        CleanupUpdateFiles();
-        CloseWizard();
+        m_flow.SuccessClicked();
     } else if (sender == m_newestBtn) {
-        CloseWizard();
+        m_flow.NewestClicked();
     }
-}
-
-void CUpdateDlg::OnCloseClicked(bool fromDownloadCancel)
-{
-    if (!fromDownloadCancel && ReadFlag(m_updateStarted) == 0) {
-        if (ReadFlag(m_downloadsFinished) == 1) {
-            WaitInstallDoneAndCleanup();
-        } else if (m_installFromDownload) {
-            CleanupUpdateFiles();
-        } else {
-            RestoreMainWindow();
-        }
-        CloseWizard();
-        return;
-    }
-    if (!ConfirmLeaving(fromDownloadCancel) || ReadFlag(m_installRunning) == 1) return;
-    if (ReadFlag(m_downloadsFinished) == 0) {
-        StopDownloadsAndClose();
-        return;
-    }
-    WaitInstallDoneAndCleanup();
-    CloseWizard();
 }
 
 // While files are still downloading the question is about stopping the
 // download, asked in the wizard's own look; once the installation runs it is
 // about leaving the installation.
-bool CUpdateDlg::ConfirmLeaving(bool fromDownloadCancel)
+bool CUpdateDlg::Ask(UpdateFlowBox box)
 {
-    if (ReadFlag(m_downloadsFinished) == 0)
+    switch (box) {
+    case UpdateFlowBox::RetryCheck:
+        return ShowUpdMessageBox(L"获取更新信息失败！", L"错误", L"更新程序", UpdIconWarning, m_hWnd, 2) ==
+            UpdResultRetry;
+    case UpdateFlowBox::RetryDownload:
+        return ShowUpdMessageBox(L"下载更新失败！", L"错误", L"更新程序", UpdIconError, m_hWnd, 2) == UpdResultRetry;
+    case UpdateFlowBox::StopDownload:
         return ShowUpdMessageBox(L"正在下载更新，是否停止下载并退出？", L"提示", L"更新程序", UpdIconQuestion, m_hWnd,
                                  3) == UpdResultOk;
-    UINT flags = kExitQuestionFlags | (fromDownloadCancel ? MB_DEFBUTTON2 : 0);
-    return MessageBoxW(m_hWnd, L"安装程序正在执行，是否确认退出安装过程？", L"提示", flags) == IDOK;
-}
-
-void CUpdateDlg::StopDownloadsAndClose()
-{
-    m_downloads.StopAllDownloads();
-    m_downloads.SaveDownloadList();
-    CloseWizard();
-}
-
-// A download given up (refused or failed, no retry) leaves nothing a later
-// run could go on with: without the list, the wizard's close removes what
-// this update put in "cache". The list goes only then, once no download can
-// save it again.
-void CUpdateDlg::GiveUpDownloadsAndClose()
-{
-    m_downloadsGivenUp = true;
-    m_downloads.StopAllDownloads();
-    CloseWizard();
+    case UpdateFlowBox::LeaveInstall:
+    case UpdateFlowBox::LeaveInstallFromPage: {
+        UINT flags = kExitQuestionFlags | (box == UpdateFlowBox::LeaveInstallFromPage ? MB_DEFBUTTON2 : 0);
+        return MessageBoxW(m_hWnd, L"安装程序正在执行，是否确认退出安装过程？", L"提示", flags) == IDOK;
+    }
+    case UpdateFlowBox::SetupEndedEarly:
+        ShowUpdMessageBox(L"安装程序意外退出，更新没有完成！", L"错误", L"更新程序", UpdIconError, m_hWnd, 1);
+        return false;
+    }
+    return false;
 }

@@ -3,20 +3,13 @@
 // thread, since the installation runs on a thread of its own.
 #pragma once
 
+#include "WizardPage.h"
+
 #include <windows.h>
 
 #include <string>
 
 class CDownloadManager;
-
-enum WizardPage {
-    WizardPageConnecting = 0,
-    WizardPageNewVersion = 1,
-    WizardPageDownloading = 2,
-    WizardPageInstalling = 3,
-    WizardPageSuccess = 4,
-    WizardPageNewest = 5,
-};
 
 class IUpdateInstallHost
 {

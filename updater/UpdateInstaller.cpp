@@ -631,8 +631,3 @@ void SettleEndedSetup(const std::wstring& installFolder)
     }
     SetupEndedUnfinished(folder, package);
 }
-
-bool HasPendingInstall(const std::wstring& installFolder)
-{
-    return CPendingInstall(WithTrailingSlash(installFolder) + ProgramContract::kPendingInstallFile).HasWork();
-}

@@ -52,10 +52,6 @@ void SetupEndedUnfinished(const std::wstring& installFolder, const std::wstring&
 // the update again.
 void SettleEndedSetup(const std::wstring& installFolder);
 
-// A run started from the program folder that finds work in "uprelay.ini"
-// carries it out first (as a replay) before it looks for new updates.
-bool HasPendingInstall(const std::wstring& installFolder);
-
 class CUpdateInstaller
 {
 public:

@@ -11,7 +11,6 @@
 #include "UpdaterCipherKey.h"
 #include "VersionCheck.h"
 
-#include <shlobj.h>
 #include <shlwapi.h>
 
 #include <cwchar>
@@ -235,28 +234,6 @@ bool HasNoDownloads(CDownloadManager& manager)
 }
 
 } // namespace
-
-std::wstring ResolveTargetFolder(const std::wstring& pathValue, const std::wstring& installFolder)
-{
-    std::wstring folder;
-    if (pathValue.empty()) {
-        folder = installFolder;
-    } else if (pathValue[0] == L'$') {
-        wchar_t which = pathValue.size() > 1 ? towupper(pathValue[1]) : L'\0';
-        int csidl = which == L'S' ? CSIDL_SYSTEM : which == L'W' ? CSIDL_WINDOWS : -1;
-        wchar_t system[MAX_PATH] = {};
-        if (csidl < 0 || FAILED(SHGetFolderPathW(nullptr, csidl | CSIDL_FLAG_CREATE, nullptr, 0, system)))
-            return std::wstring();
-        folder = system;
-        size_t backslash = pathValue.find(L'\\');
-        if (backslash != std::wstring::npos) folder += pathValue.substr(backslash);
-    } else if (pathValue[0] == L'\\') {
-        folder = WithBackslash(installFolder) + pathValue.substr(1);
-    } else {
-        folder = pathValue;
-    }
-    return folder.empty() ? folder : WithBackslash(folder);
-}
 
 int CheckExistingDownload(CDownloadManager& manager, const std::wstring& installFolder, const std::string& url,
                           const std::wstring& version)

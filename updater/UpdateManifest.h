@@ -5,16 +5,11 @@
 #pragma once
 
 #include "DownloadManager.h"
+#include "UpdateMode.h"
 
 #include <windows.h>
 
 #include <string>
-
-enum UpdateModeValue : WORD {
-    UpdateModeInteractive = 0,
-    UpdateModeSilent = 1,
-    UpdateModeForced = 2,
-};
 
 enum : UINT {
     WM_UPDATE_NEW_VERSION = WM_USER + 1007,
@@ -49,10 +44,6 @@ public:
 // Thread entry; `host` is the IUpdateCheckHost. Returns 0; its result is the
 // message it posts (WM_UPDATE_NEW_VERSION or WM_UPDATE_ALREADY_NEWEST).
 unsigned __stdcall ParseUpdateManifest(void* host);
-
-// Target folder of a "FILE" entry from its PATH value, with a trailing
-// backslash; empty when no folder can be given.
-std::wstring ResolveTargetFolder(const std::wstring& pathValue, const std::wstring& installFolder);
 
 // 2: a queued or finished download of the URL is not older (download nothing);
 // 0: an older one was removed (download anew); 3: the URL is unknown (download).

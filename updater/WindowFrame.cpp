@@ -1,5 +1,9 @@
 #include "WindowFrame.h"
 
+#include <shellapi.h>
+
+const wchar_t kProductHomePage[] = L"http://www.lumora.cn/";
+
 void ApplyRoundCorners(HWND window, UpdUI::CWindowManagerUI& manager)
 {
     SIZE corner = manager.GetRoundCorner();
@@ -49,4 +53,10 @@ void DropNativeCaption(HWND window)
     LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
     style = (style & ~static_cast<LONG_PTR>(WS_CAPTION)) | WS_CLIPSIBLINGS | WS_CLIPCHILDREN;
     SetWindowLongPtrW(window, GWL_STYLE, style);
+}
+
+void SayProgramIsDamaged()
+{
+    MessageBoxW(nullptr, L"程序已经损坏，请到官网重新下载！", L"错误信息", MB_OK);
+    ShellExecuteW(nullptr, L"open", kProductHomePage, nullptr, nullptr, SW_SHOWNORMAL);
 }

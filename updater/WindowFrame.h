@@ -13,3 +13,8 @@ LRESULT CaptionHitTest(HWND window, UpdUI::CWindowManagerUI& manager, LPARAM lPa
                        const wchar_t* const* clientClasses);
 // Drops the native caption; the markup draws its own.
 void DropNativeCaption(HWND window);
+
+extern const wchar_t kProductHomePage[];
+// A window whose skin cannot be built: the program is damaged, and the user
+// is sent to the home page for a fresh copy.
+void SayProgramIsDamaged();

@@ -7,12 +7,6 @@
 
 std::string ToAnsi(const std::wstring& text);
 std::wstring FromAnsi(const std::string& text);
-// Callers that took a name from the engine when its names were 8-bit: the
-// wide name it now holds passes unchanged.
-inline const std::wstring& FromAnsi(const std::wstring& text)
-{
-    return text;
-}
 
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
