@@ -600,6 +600,22 @@ TEST_F(UpdaterCheckTest, ASetupThatStaysOpenAfterItsFinishIsWaitedForAndRemoved)
     EXPECT_FALSE(HasPendingInstall(m_program));
 }
 
+// A whole update into a program folder whose name the ANSI code page cannot
+// spell: the check, the download, the setup's run and the clean-up all reach
+// the folder by its own name, and it ends as an update in any folder does.
+TEST_F(UpdaterCheckTest, AnUpdateInstallsIntoAFolderTheCodePageCannotSpell)
+{
+    ASSERT_FALSE(AnsiCodePageSpells(kNameOutsideTheCodePage)) << "the folder must be one the code page cannot spell";
+    BeginAfresh(kNameOutsideTheCodePage);
+    UpdateWithSetupUntil("setup.exe", "ended");
+    ASSERT_FALSE(HasFailure());
+    ASSERT_TRUE(UpdaterEnds());
+    EXPECT_NE(std::string::npos, SetupLog().find("/updateDlg=")) << SetupLog();
+    EXPECT_TRUE(WaitFor([&]() { return FindMainWindow(0) != nullptr; }, kRunLimitMs)) << "the main program runs";
+    EXPECT_EQ(Listed(kFolderAfterUpdate), Listed(NamesIn(m_program)));
+    EXPECT_FALSE(HasPendingInstall(m_program));
+}
+
 // During the installation the wizard's close button is disabled; the keys
 // and the window commands that would close it do nothing either, and the
 // installation ends as it would have: the main program runs again and the
