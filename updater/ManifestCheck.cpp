@@ -6,6 +6,7 @@
 #include "SafeFileName.h"
 #include "StringCipher.h"
 #include "UpdaterCipherKey.h"
+#include "ProgramContract.h"
 
 #include <windows.h>
 
@@ -102,7 +103,7 @@ bool CManifestCheck::CheckSetupEntry() const
     std::wstring name = setup.Value(L"NAME", 260);
     std::wstring cipherUrl = setup.Value(L"URL", 260);
     if (name.empty() && cipherUrl.empty()) return true;
-    if (!IsAcceptableName(name) || (m_installFolder + L"cache\\" + name).size() >= MAX_PATH)
+    if (!IsAcceptableName(name) || (m_installFolder + ProgramContract::kCacheFolder + L"\\" + name).size() >= MAX_PATH)
         return Refuse(L"SETUP name", name);
     if (IsProgramFileName(name)) return Refuse(L"SETUP name of a program file", name);
     std::string url = StringCipher(ToAnsi(cipherUrl), MakeUpdaterCipherKey(), CipherDecode);

@@ -1,6 +1,7 @@
 #include "ManifestRules.h"
 
 #include "SafeFileName.h"
+#include "ProgramContract.h"
 
 #include <windows.h>
 
@@ -61,8 +62,8 @@ bool IsSafeSetupName(const std::wstring& name)
 
 bool IsProgramFileName(const std::wstring& name)
 {
-    static const wchar_t* const kProgramFiles[] = { L"lumora.exe", L"lumoraupd.exe", L"Uprelay.exe", L"uninst.exe",
-                                                    L"LumoraPlugin.dll" };
+    static const wchar_t* const kProgramFiles[] = { ProgramContract::kMainProgram, ProgramContract::kUpdater,
+                                                    ProgramContract::kFinisher, L"uninst.exe", L"LumoraPlugin.dll" };
     // Windows drops trailing dots and blanks from a name, and a short name
     // ("LUMORA~1.DLL") opens the long one: both may reach a program file.
     if (name.find(L'~') != std::wstring::npos) return true;

@@ -3,6 +3,7 @@
 #include "AnsiText.h"
 #include "PlainFolderChain.h"
 #include "SafeFileName.h"
+#include "ProgramContract.h"
 
 #include <windows.h>
 
@@ -35,7 +36,7 @@ std::wstring ResumeNameOf(const CDownloadPublic& task)
 {
     if (!task.cfgFile.empty()) return NameOf(task.cfgFile);
     std::string path = task.url.substr(0, task.url.find('?'));
-    return FromAnsi(path.substr(path.rfind('/') + 1)) + L".Cfg";
+    return FromAnsi(path.substr(path.rfind('/') + 1)) + ProgramContract::kResumeRecordSuffix;
 }
 
 } // namespace
@@ -45,7 +46,7 @@ std::vector<std::wstring> CacheFilesOfTask(const CDownloadPublic& task)
     std::vector<std::wstring> names;
     if (!IsSafeFileName(task.fileName)) return names;
     names.push_back(task.fileName);
-    names.push_back(task.fileName + L"_tmp");
+    names.push_back(task.fileName + ProgramContract::kPartialSuffix);
     std::wstring resume = ResumeNameOf(task);
     if (IsSafeFileName(resume)) names.push_back(resume);
     return names;
@@ -120,7 +121,7 @@ void DeleteOwnCacheFiles(const std::wstring& cache, const std::vector<std::wstri
     if (install.empty() || !chain.Hold(install, cache)) return;
     for (const std::wstring& name : names) {
         if (!IsSafeFileName(name)) continue;
-        for (const wchar_t* suffix : { L"", L"_tmp", L".Cfg" }) {
+        for (const wchar_t* suffix : { L"", ProgramContract::kPartialSuffix, ProgramContract::kResumeRecordSuffix }) {
             if (!withPartials && *suffix) break;
             std::wstring file = cache + name + suffix;
             DWORD attributes = GetFileAttributesW(file.c_str());

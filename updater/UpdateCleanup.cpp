@@ -91,7 +91,7 @@ void DeleteWorkingFiles(const std::wstring& manifestPath)
 {
     CDownloadManager::DeleteListFile();
     if (!manifestPath.empty()) DeleteFileW(manifestPath.c_str());
-    RemoveDirectoryW(L"cache");
+    RemoveDirectoryW(ProgramContract::kCacheFolder);
 }
 
 void WaitSetupAndDelete(const std::wstring& setupFile, DWORD waitMs)

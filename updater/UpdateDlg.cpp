@@ -24,8 +24,6 @@
 
 using namespace UpdUI;
 
-const wchar_t CUpdateDlg::kCacheFolderName[] = L"cache\\";
-
 namespace {
 
 const int kSkinResourceId = 110;
@@ -382,7 +380,7 @@ void CUpdateDlg::OnClose()
     m_downloads.ClearAllDownloads();
     if (m_downloadsGivenUp) CDownloadManager::DeleteListFile();
     DeleteLeftoversOfWizard(GetManifestPath(), GetVerifiedManifest(), WithTrailingSlash(m_installFolder),
-                            kCacheFolderName);
+                            CacheFolderName().c_str());
     m_flow.Closed();
 }
 
@@ -471,7 +469,7 @@ void CUpdateDlg::OnManifestDownloaded(CDownloadPublic* download)
     if (m_flow.State() != UpdateFlowState::Checking || (download && info.get() != download)) return;
     m_manifestDeadline.Disarm();
     if (download) {
-        std::wstring cache = WithTrailingSlash(m_installFolder) + kCacheFolderName;
+        std::wstring cache = WithTrailingSlash(m_installFolder) + CacheFolderName();
         std::wstring fixed = KeepManifestUnderFixedName(cache, info->fileName);
         {
             SectionLock hold(m_dataLock);

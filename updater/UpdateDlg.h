@@ -15,6 +15,7 @@
 #include "UpdaterCommandLine.h"
 
 #include "UpdUILib.h"
+#include "ProgramContract.h"
 
 #include <string>
 
@@ -156,7 +157,8 @@ private:
     static LONG ReadFlag(volatile LONG& flag) { return InterlockedCompareExchange(&flag, 0, 0); }
 
     // Where the manifest and the downloads wait, in the install folder.
-    static const wchar_t kCacheFolderName[];
+    // The cache folder's name with its separator, to join to the program folder.
+    static std::wstring CacheFolderName() { return std::wstring(ProgramContract::kCacheFolder) + L"\\"; }
 
     static unsigned __stdcall InstallThread(void* self);
     // What the thread that stops the manifest request holds.

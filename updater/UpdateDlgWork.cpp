@@ -35,7 +35,7 @@ const DWORD kSetupEndWaitMs = 30 * 60 * 1000;
 void CUpdateDlg::StartCheck()
 {
     m_manifestDeadline.Arm(m_hWnd);
-    std::wstring cache = WithTrailingSlash(m_installFolder) + kCacheFolderName;
+    std::wstring cache = WithTrailingSlash(m_installFolder) + CacheFolderName();
     CreateDirectoryW(cache.c_str(), nullptr);
     if (!IsPlainFolder(cache)) {
         LogManifestRefusal(L"cache folder that is a link", cache);

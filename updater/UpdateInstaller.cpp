@@ -158,7 +158,7 @@ CUpdateInstaller::CUpdateInstaller(IUpdateInstallHost& dialog)
 
 std::wstring CUpdateInstaller::CacheFolder() const
 {
-    return m_installFolder + L"cache\\";
+    return m_installFolder + ProgramContract::kCacheFolder + L"\\";
 }
 
 // Every move comes from the verified manifest: a FILE entry's file goes from

@@ -2,6 +2,7 @@
 
 #include "AnsiText.h"
 #include "UpdateFailureLog.h"
+#include "ProgramContract.h"
 
 namespace {
 
@@ -98,7 +99,7 @@ bool CDownloadPublic::Post(UINT message, WPARAM wParam, LPARAM lParam) const
 // (in use, read-only) gets "_new" inserted before the extension instead.
 bool CDownloadPublic::RenamePartialFile()
 {
-    const std::wstring partial = folder + fileName + L"_tmp";
+    const std::wstring partial = folder + fileName + ProgramContract::kPartialSuffix;
     if (!cfgFile.empty() && FileExists(cfgFile)) DeleteFileW(cfgFile.c_str());
     if (FileExists(folder + fileName)) DeleteFileW((folder + fileName).c_str());
 

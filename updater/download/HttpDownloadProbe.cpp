@@ -8,6 +8,7 @@
 #include "RequestPolicy.h"
 #include "SafeFileName.h"
 #include "UpdateFailureLog.h"
+#include "ProgramContract.h"
 
 #include <process.h>
 
@@ -83,7 +84,7 @@ void CHttpDownload::TakeNamesFromUrl()
     // The one place a name comes from the network's 8-bit text.
     std::wstring wideName = FromAnsi(name);
     if (!IsSafeFileName(wideName) || ToAnsi(wideName) != name) wideName = L"unknow";
-    SetNames(fileName.empty() ? wideName : fileName, folder + wideName + L".Cfg");
+    SetNames(fileName.empty() ? wideName : fileName, folder + wideName + ProgramContract::kResumeRecordSuffix);
 }
 
 void CHttpDownload::SetNames(const std::wstring& newFileName, const std::wstring& newCfgFile)
