@@ -51,13 +51,24 @@ std::vector<HWND> NoticePopups(DWORD processId)
     return VisibleWindowsOf(processId, L"helpwnd");
 }
 
-bool TrayIconPresent(HWND main)
+HWND CreateIconOwnerWindow()
+{
+    return CreateWindowExW(0, L"STATIC", L"tray icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                           GetModuleHandleW(nullptr), nullptr);
+}
+
+bool ShellHoldsIcon(HWND owner, UINT id)
 {
     NOTIFYICONDATAW data = {};
     data.cbSize = sizeof(data);
-    data.hWnd = main;
-    data.uID = 107;
+    data.hWnd = owner;
+    data.uID = id;
     return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
+bool TrayIconPresent(HWND main)
+{
+    return ShellHoldsIcon(main, 107);
 }
 
 namespace {
@@ -85,7 +96,7 @@ std::string ProcessName(DWORD processId)
 // Whether the shell takes a new icon now, from a window of this process.
 std::string TrayTakesAnIcon()
 {
-    HWND probe = CreateWindowExW(0, L"STATIC", L"tray probe", WS_POPUP, 0, 0, 1, 1, nullptr, nullptr, nullptr, nullptr);
+    HWND probe = CreateIconOwnerWindow();
     NOTIFYICONDATAW data = {};
     data.cbSize = sizeof(data);
     data.hWnd = probe;

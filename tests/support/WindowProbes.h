@@ -18,6 +18,10 @@ HWND CaptureOf(HWND wnd);
 std::vector<HWND> VisibleWindowsOf(DWORD processId, const wchar_t* className);
 // The notice popups ("helpwnd") that the process shows.
 std::vector<HWND> NoticePopups(DWORD processId);
+// A hidden window of the test's own that owns notification-area icons.
+HWND CreateIconOwnerWindow();
+// Whether the shell holds this icon: it changes only an icon it holds.
+bool ShellHoldsIcon(HWND owner, UINT id);
 // Whether the main window's tray icon (id 107) is there.
 bool TrayIconPresent(HWND main);
 // What a missing tray icon was up against: the shell's notification window,

@@ -22,23 +22,6 @@ void UseProgramFolder(const std::wstring& folder)
     ModulePath = g_modulePath;
 }
 
-HWND CreateIconOwnerWindow()
-{
-    return CreateWindowExW(0, L"STATIC", L"tray icon owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
-                           GetModuleHandleW(nullptr), nullptr);
-}
-
-bool ShellHoldsIcon(HWND owner, UINT id)
-{
-    NOTIFYICONDATAW change = {};
-    change.cbSize = sizeof(change);
-    change.hWnd = owner;
-    change.uID = id;
-    change.uFlags = NIF_TIP;
-    lstrcpynW(change.szTip, L"Lumora?", ARRAYSIZE(change.szTip));
-    return Shell_NotifyIconW(NIM_MODIFY, &change) != FALSE;
-}
-
 void FireControlTimer(CControlUI* pControl, UINT nTimerKey)
 {
     TEventRecUI event = {};

@@ -7,17 +7,13 @@
 #include "PostedInput.h"
 #include "SystemShutdown.h"
 #include "UILib.h"
+#include "WindowProbes.h"
 
 // Program folder the popups believe they run from: its skin\skin.sk is the
 // packed main skin.
 std::wstring ViewsProgramFolder();
 // Points ModulePath at a "lumora.exe" in that folder (or in another folder).
 void UseProgramFolder(const std::wstring& folder);
-
-// A hidden window of the test's own that owns notification-area icons.
-HWND CreateIconOwnerWindow();
-// Whether the shell holds this icon: it changes the tip of an icon it holds only.
-bool ShellHoldsIcon(HWND owner, UINT id);
 
 // A timer event of a control's timer key, as the manager delivers it.
 void FireControlTimer(CControlUI* pControl, UINT nTimerKey);
