@@ -5,6 +5,8 @@
 
 #include <cwchar>
 
+#include "Utf8Text.h"
+
 RECT WindowRect(HWND wnd)
 {
     RECT rc = {};
@@ -73,13 +75,6 @@ bool TrayIconPresent(HWND main)
 
 namespace {
 
-std::string NarrowText(const wchar_t* text)
-{
-    std::string narrow;
-    for (; *text; ++text) narrow += *text < 0x80 ? static_cast<char>(*text) : '?';
-    return narrow;
-}
-
 std::string ProcessName(DWORD processId)
 {
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -88,7 +83,7 @@ std::string ProcessName(DWORD processId)
     entry.dwSize = sizeof(entry);
     std::string name = "(gone)";
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry))
-        if (entry.th32ProcessID == processId) name = NarrowText(entry.szExeFile);
+        if (entry.th32ProcessID == processId) name = Utf8Of(entry.szExeFile);
     CloseHandle(snapshot);
     return name;
 }
