@@ -4,8 +4,11 @@
 # installer of its own architecture: x86-unicode from the 32-bit tree,
 # amd64-unicode from the x86-64 one.
 
+include(${CMAKE_SOURCE_DIR}/cmake/ProgramContract.cmake)
+
 # What an installation holds, relative to the program folder.
-set(LUMORA_PROGRAM_FILES lumora.exe lumoraupd.exe Uprelay.exe skin/skin.sk html/err.html)
+set(LUMORA_PROGRAM_FILES ${LUMORA_CONTRACT_kMainProgram} ${LUMORA_CONTRACT_kUpdater} ${LUMORA_CONTRACT_kFinisher}
+    skin/skin.sk html/err.html)
 
 # lumora_add_installer(OUTPUT <setup.exe> BIN_DIR <program folder> VERSION <product version>
 #                      [SKIN_DIR <folder>] [PREPARE COMMAND ... [COMMAND ...]] [DEPENDS ...] [COMMENT <text>])
@@ -50,9 +53,16 @@ function(lumora_add_installer)
             -DPRODUCT_VERSION=${ARG_VERSION}
             -DPUBLISHER=${LUMORA_COMPANY_NAME}
             -DICON_DIR=${_installer_source}/icons
+            -DMAIN_PROGRAM=${LUMORA_CONTRACT_kMainProgram}
+            -DSTAGE=${LUMORA_CONTRACT_kNewFilesFolder}
+            -DBACKUP=${LUMORA_CONTRACT_kOldFilesFolder}
+            -DINSTALLED_LIST=${LUMORA_CONTRACT_kInstalledListFile}
+            -DRUN_KEY=${LUMORA_CONTRACT_kStartWithWindowsKey}
+            -DRUN_VALUE=${LUMORA_CONTRACT_kStartWithWindowsValue}
             ${_installer_source}/lumora.nsi
     DEPENDS LumoraPlugin ${_installer_source}/lumora.nsi ${_installer_source}/program_files.cmake
-            ${_installer_source}/icons/lumora_setup.ico ${_installer_source}/icons/lumora_uninstall.ico ${ARG_DEPENDS}
+            ${_installer_source}/icons/lumora_setup.ico ${_installer_source}/icons/lumora_uninstall.ico
+            ${CMAKE_SOURCE_DIR}/contract/ProgramContract.cpp ${ARG_DEPENDS}
     COMMENT "${ARG_COMMENT}"
     VERBATIM)
 endfunction()

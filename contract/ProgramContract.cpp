@@ -8,6 +8,9 @@ const wchar_t kFinisher[] = L"Uprelay.exe";
 
 const wchar_t kMainWindowProperty[] = L"lumora";
 
+const wchar_t kStartWithWindowsKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
+const wchar_t kStartWithWindowsValue[] = L"LUMORA";
+
 const wchar_t kSettingsFile[] = L"cfg.db";
 const wchar_t kDownloadListFile[] = L"updatefile.list";
 const wchar_t kPendingInstallFile[] = L"uprelay.ini";

@@ -25,6 +25,11 @@ extern const wchar_t kMainWindowProperty[]; // "lumora"
 const WPARAM kQuitRequestCommand = SC_CLOSE;
 const LPARAM kQuitRequestFlag = 0x800;
 
+// The value lumora.exe's settings write under the machine's Run key for "start
+// with Windows"; the uninstall removes it when it names this installation.
+extern const wchar_t kStartWithWindowsKey[];   // "Software\Microsoft\Windows\CurrentVersion\Run"
+extern const wchar_t kStartWithWindowsValue[]; // "LUMORA"
+
 // Made by the programs directly in the program folder.
 extern const wchar_t kSettingsFile[];        // "cfg.db": lumora.exe's settings
 extern const wchar_t kDownloadListFile[];    // "updatefile.list": the updater's downloads

@@ -5,6 +5,9 @@
 ;          -DPROGRAM_NSH=<program_files.nsh made by program_files.cmake>
 ;          -DPRODUCT_VERSION=<a.b.c.d> -DPUBLISHER=<name>
 ;          -DICON_DIR=<folder of lumora_setup.ico and lumora_uninstall.ico>
+;          -DMAIN_PROGRAM=<name> -DSTAGE=<folder> -DBACKUP=<folder> -DINSTALLED_LIST=<name>
+;          -DRUN_KEY=<key> -DRUN_VALUE=<name>
+;          (the names the programs share, from contract/ProgramContract.cpp)
 ; AMD64 makes the x86-64 installer, which loads the x86-64 plug-in.
 ;
 ; Every file is named without a guard: a build that lacks a deliverable or the
@@ -23,17 +26,16 @@ LoadLanguageFile "${NSISDIR}/Contrib/Language files/SimpChinese.nlf"
 
 !define PRODUCT "Lumora"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Lumora"
-; Written by the program's settings dialog for "start with Windows".
-!define RUN_KEY "Software\Microsoft\Windows\CurrentVersion\Run"
-!define RUN_VALUE "LUMORA"
 ; While an install runs, the new files wait in STAGE until every one of them has
 ; arrived, and the files they replace wait in BACKUP until all new ones are in
 ; place; a failure at any point puts the earlier installation back.
-!define STAGE "~lumora.new"
-!define BACKUP "~lumora.old"
-; The installation's list of the files the installer wrote; the uninstaller
-; removes what it names.
-!define INSTALLED_LIST "installed.list"
+; INSTALLED_LIST is the installation's list of the files the installer wrote;
+; the uninstaller removes what it names. RUN_VALUE under RUN_KEY is what the
+; program's settings write for "start with Windows". These names, and
+; MAIN_PROGRAM's, are the programs' own: the build passes them.
+!ifndef MAIN_PROGRAM | STAGE | BACKUP | INSTALLED_LIST | RUN_KEY | RUN_VALUE
+  !error "MAIN_PROGRAM, STAGE, BACKUP, INSTALLED_LIST, RUN_KEY and RUN_VALUE come from the build (cmake/LumoraInstaller.cmake)"
+!endif
 ; Room taken beyond the program files: the uninstaller, shortcuts, first start.
 !define EXTRA_KB 1024
 ; A silent install refused because a newer version is installed in its folder.
@@ -151,7 +153,7 @@ Section "Lumora" SecMain
   StrCpy $Failure ""
   StrCpy $Unrestored ""
   StrCpy $HadInstallation 0
-  IfFileExists "$INSTDIR\lumora.exe" 0 +2
+  IfFileExists "$INSTDIR\${MAIN_PROGRAM}" 0 +2
   StrCpy $HadInstallation 1
   Call CheckRoom
   ; A folder refused here may be nobody's but the user's: nothing in it is
@@ -383,9 +385,9 @@ FunctionEnd
 !macro SHORTCUTS_FOR FOLDER
   CreateDirectory "$SMPROGRAMS\Lumora"
   SetOutPath "${FOLDER}"
-  CreateShortCut "$SMPROGRAMS\Lumora\Lumora.lnk" "${FOLDER}\lumora.exe" "" "${FOLDER}\lumora.exe" 0
+  CreateShortCut "$SMPROGRAMS\Lumora\Lumora.lnk" "${FOLDER}\${MAIN_PROGRAM}" "" "${FOLDER}\${MAIN_PROGRAM}" 0
   CreateShortCut "$SMPROGRAMS\Lumora\卸载Lumora.lnk" "${FOLDER}\uninst.exe" "_?=${FOLDER}" "${FOLDER}\uninst.exe" 0
-  CreateShortCut "$DESKTOP\Lumora.lnk" "${FOLDER}\lumora.exe" "" "${FOLDER}\lumora.exe" 0
+  CreateShortCut "$DESKTOP\Lumora.lnk" "${FOLDER}\${MAIN_PROGRAM}" "" "${FOLDER}\${MAIN_PROGRAM}" 0
   ; The current folder must not hold on to the program folder.
   SetOutPath "$TEMP"
 !macroend
@@ -396,7 +398,7 @@ FunctionEnd
   DeleteRegValue HKLM "${UNINSTALL_KEY}" "ReplacedInstallLocation"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"${FOLDER}\uninst.exe" _?=${FOLDER}'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${FOLDER}\lumora.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${FOLDER}\${MAIN_PROGRAM}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "${FOLDER}"
   !insertmacro SHORTCUTS_FOR "${FOLDER}"
 !macroend
@@ -423,7 +425,7 @@ Function WriteEntries
   ; copy that outlives it: whoever starts it waits for the work and gets its
   ; exit code.
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\uninst.exe" _?=$INSTDIR'
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\lumora.exe"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\${MAIN_PROGRAM}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   IfErrors registry
   !insertmacro SHORTCUTS_FOR "$INSTDIR"
@@ -492,11 +494,11 @@ FunctionEnd
 ; holds an installation itself is one the user chose to install over: there
 ; is no second copy to offer.
 Function OfferEarlierInstallation
-  IfFileExists "$INSTDIR\lumora.exe" done
+  IfFileExists "$INSTDIR\${MAIN_PROGRAM}" done
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
   StrCmp $0 "$INSTDIR" done
-  IfFileExists "$0\lumora.exe" 0 done
+  IfFileExists "$0\${MAIN_PROGRAM}" 0 done
   LumoraPlugin::AskYesNo "Lumora 已安装在 $0。$\n是否安装到该目录，替换原有的安装？$\n选择“否”将另外安装一份到 $INSTDIR。"
   Pop $1
   StrCmp $1 "yes" 0 done
@@ -515,7 +517,7 @@ Function ShowInstalledFolder
 !endif
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" done
-  IfFileExists "$0\lumora.exe" 0 done
+  IfFileExists "$0\${MAIN_PROGRAM}" 0 done
   StrCpy $INSTDIR $0
 done:
 FunctionEnd
@@ -555,7 +557,7 @@ Function DetectUpdateRun
   Pop $UpdateRun
   StrCmp $UpdateRun "1" 0 done
   StrCpy $0 "$EXEDIR"
-  IfFileExists "$EXEDIR\lumora.exe" found
+  IfFileExists "$EXEDIR\${MAIN_PROGRAM}" found
   ReadRegStr $0 HKLM "${UNINSTALL_KEY}" "InstallLocation"
   StrCmp $0 "" nowhere
 found:
@@ -614,7 +616,7 @@ Function .onInstSuccess
   Pop $0
   StrCmp $AfterRun "1" 0 restart
   ; As the user, not with this installer's administrator token.
-  LumoraPlugin::StartProgram "$INSTDIR\lumora.exe"
+  LumoraPlugin::StartProgram "$INSTDIR\${MAIN_PROGRAM}"
   Return
 restart:
   ; A program closed for the install runs again, from wherever it ran.
@@ -624,7 +626,7 @@ updated:
   ; The updater closed the program for the update: the new one runs now,
   ; from its folder, whatever the options said, and shows its window as a
   ; program the user starts does.
-  LumoraPlugin::StartProgram "$INSTDIR\lumora.exe"
+  LumoraPlugin::StartProgram "$INSTDIR\${MAIN_PROGRAM}"
   Return
 failed:
   StrCmp $UpdateRun "1" 0 failed_install
@@ -774,8 +776,8 @@ remove_entries:
 run_value:
   ; The start-with-Windows value is ours only when it starts this installation.
   ReadRegStr $0 HKLM "${RUN_KEY}" "${RUN_VALUE}"
-  StrCmp $0 "$INSTDIR\lumora.exe" remove_run
-  StrCmp $0 '"$INSTDIR\lumora.exe"' remove_run done
+  StrCmp $0 "$INSTDIR\${MAIN_PROGRAM}" remove_run
+  StrCmp $0 '"$INSTDIR\${MAIN_PROGRAM}"' remove_run done
 remove_run:
   DeleteRegValue HKLM "${RUN_KEY}" "${RUN_VALUE}"
 done:

@@ -5,6 +5,7 @@
 #include <cwchar>
 
 #include "ClientVersion.h"
+#include "ProgramContract.h"
 #include "ProgramGlobals.h"
 #include "SettingsStore.h"
 #include "WaitPoweroff.h"
@@ -15,8 +16,8 @@ namespace {
 
 const wchar_t kTitle[] = L"软件设置";
 const wchar_t kMarkup[] = L"dialog.xml";
-const wchar_t kRunKey[] = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-const wchar_t kRunValue[] = L"LUMORA";
+const wchar_t* const kRunKey = ProgramContract::kStartWithWindowsKey;
+const wchar_t* const kRunValue = ProgramContract::kStartWithWindowsValue;
 const wchar_t kAutorunFailedText[] = L"设置开机自动运行失败!";
 const wchar_t kAutorunRemovalFailedText[] = L"取消开机自动运行失败!";
 const wchar_t kAutorunFailedTitle[] = L"失败提示";

@@ -14,13 +14,15 @@
 # Xvfb display with that window manager, as on a desktop: without one, Wine waits up to
 # 2 s for an answer from the window manager whenever a window it manages is hidden (the
 # notification area the quitting lumora.exe leaves, the wizard), and a program started
-# meanwhile waits with it.
+# meanwhile waits with it. Without a window manager the windows are unmanaged (Wine's
+# "Managed" N), the tests' setting; UPDATE_BENCH_MANAGED=Y keeps Wine's default there, to
+# see that wait.
 set -euo pipefail
 ROOT="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 BUILD_DIR="$(cd "${1:-$ROOT/build/out}" && pwd)"
 ROUNDS="${2:-5}"
 . "$ROOT/bench/bench_figures.sh"
-bench_record_figures "update${UPDATE_BENCH_WM:+ with $UPDATE_BENCH_WM}" "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
+bench_record_figures "update${UPDATE_BENCH_WM:+ with $UPDATE_BENCH_WM}${UPDATE_BENCH_MANAGED:+, windows managed $UPDATE_BENCH_MANAGED}" "$BUILD_DIR" "${BASH_SOURCE[0]}" "$@"
 INSTALLERS="$BUILD_DIR/tests/journey_installers"
 . "$ROOT/bench/bench_wine.sh"
 for f in "$BUILD_DIR/bench/update_bench.exe" "$BUILD_DIR/bench/bare_window.exe" "$BUILD_DIR/bin/strcipher.exe" \
@@ -41,6 +43,8 @@ else
   bench_display
 fi
 bench_prefix
+MANAGED="${UPDATE_BENCH_MANAGED:-$([ -n "${UPDATE_BENCH_WM:-}" ] && echo Y || echo N)}"
+bench_windows_managed "$MANAGED"
 
 # The server, its log lines timed, serving the newer installer as the update's
 # package with a signed manifest, as an update by hand is served (docs/developer-guide.md).
@@ -59,7 +63,7 @@ done
 PORT=$(cat "$SERVE/port")
 SETUP_URL="http://127.0.0.1:$PORT/lumo/2014/LumoraSetup.exe"
 
-echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores); window manager: ${UPDATE_BENCH_WM:-none}"
+echo "load average at the start: $(cut -d' ' -f1-3 /proc/loadavg) ($(nproc) cores); window manager: ${UPDATE_BENCH_WM:-none}; windows managed: $MANAGED"
 echo "package: $(stat -c %s "$SERVE/LumoraSetup.exe") bytes; Lumora $VERSION from 127.0.0.1:$PORT; $ROUNDS rounds"
 cd "$BUILD_DIR/bench"
 status=0

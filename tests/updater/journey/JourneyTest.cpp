@@ -747,7 +747,9 @@ TEST_P(HostileServerTest, ProgramFolderStaysAndTheMainProgramRuns)
         std::string log = ReadWholeFile(m_serverRoot + L"requests.log");
         bool signedFiles = std::string(attack.name).find("Body") != std::string::npos ||
             std::string(attack.name).find("Bytes") != std::string::npos;
-        if (!signedFiles) EXPECT_EQ(std::string::npos, log.find(".dll")) << log;
+        if (!signedFiles) {
+            EXPECT_EQ(std::string::npos, log.find(".dll")) << log;
+        }
         EXPECT_EQ(std::string::npos, log.find("setup.exe")) << log;
     }
 }
