@@ -1,12 +1,16 @@
 // Quit benchmark: the time from the user's quit to the process gone (and to the
-// window gone from the screen) for lumora.exe, beside the bare window program closed
-// by WM_CLOSE as the reference. lumora.exe quits by the main menu's exit command
+// window gone from the screen) for lumora.exe, each way beside the bare window
+// program quit the same way. lumora.exe quits by the main menu's exit command
 // (WM_COMMAND), with its settings dialog open too, and as a user quits it: 退出 of
 // the main menu (a real click on the menu button, then its key X), 退出 of the
 // notification area's menu, and the close button (a real click) with "quit on
-// close" set in its cfg.db. Real input goes to the display the benchmark runs on:
-// nothing else may take the focus meanwhile. Prints medians and ratios; asserts
-// nothing.
+// close" set in its cfg.db. The bare window program, started with /quitways, has a
+// close button and a menu button at the same places, the same menu item and a
+// notification-area icon with that menu, and is quit by the same input; closed by a
+// posted WM_CLOSE, as the exit command closes lumora.exe, it is the reference of
+// the two ways without input, and of every way on a line of its own. Real input
+// goes to the display the benchmark runs on: nothing else may take the focus
+// meanwhile. Prints medians and ratios; asserts nothing.
 //   quit_bench.exe <rounds> <lumora.exe> <bare_window.exe>
 #include <windows.h>
 
@@ -140,6 +144,7 @@ TQuit RunOnce(const std::wstring& program, bool lumora, Quit how, bool withSetti
 {
     TQuit result;
     std::wstring commandLine = L"\"" + program + L"\"";
+    if (!lumora && how != Quit::Close) commandLine += L" /quitways";
     STARTUPINFOW si = { sizeof(si) };
     PROCESS_INFORMATION pi = {};
     std::wstring folder = FolderOf(program);
@@ -210,14 +215,18 @@ int wmain(int argc, wchar_t** argv)
         bool lumora;
         Quit how;
         bool settings;
+        size_t reference; // the bare window's case quit the same way
         std::vector<double> window, process, after;
     } cases[] = {
-        { "bare window (reference)", argv[3], false, Quit::Close, false, {}, {}, {} },
-        { "lumora.exe, exit command", argv[2], true, Quit::ExitCommand, false, {}, {}, {} },
-        { "lumora.exe, settings open", argv[2], true, Quit::ExitCommand, true, {}, {}, {} },
-        { "lumora.exe, menu's 退出", argv[2], true, Quit::MenuClicks, false, {}, {}, {} },
-        { "lumora.exe, tray's 退出", argv[2], true, Quit::TrayMenu, false, {}, {}, {} },
-        { "lumora.exe, close button", argv[2], true, Quit::CloseButton, false, {}, {}, {} },
+        { "bare window, WM_CLOSE", argv[3], false, Quit::Close, false, 0, {}, {}, {} },
+        { "bare window, menu's 退出", argv[3], false, Quit::MenuClicks, false, 1, {}, {}, {} },
+        { "bare window, tray's 退出", argv[3], false, Quit::TrayMenu, false, 2, {}, {}, {} },
+        { "bare window, close button", argv[3], false, Quit::CloseButton, false, 3, {}, {}, {} },
+        { "lumora.exe, exit command", argv[2], true, Quit::ExitCommand, false, 0, {}, {}, {} },
+        { "lumora.exe, settings open", argv[2], true, Quit::ExitCommand, true, 0, {}, {}, {} },
+        { "lumora.exe, menu's 退出", argv[2], true, Quit::MenuClicks, false, 1, {}, {}, {} },
+        { "lumora.exe, tray's 退出", argv[2], true, Quit::TrayMenu, false, 2, {}, {}, {} },
+        { "lumora.exe, close button", argv[2], true, Quit::CloseButton, false, 3, {}, {}, {} },
     };
     for (int round = 0; round < rounds; ++round) {
         for (TCase& c : cases) {
@@ -231,17 +240,24 @@ int wmain(int argc, wchar_t** argv)
             c.after.push_back(quit.processGoneMs - quit.windowGoneMs);
         }
     }
-    const double reference = Median(cases[0].process);
+    const double byClose = Median(cases[0].process);
     for (const TCase& c : cases) {
         const double process = Median(c.process);
+        const double reference = Median(cases[c.reference].process);
         std::printf("%-28s window gone %7.1f ms  process gone %7.1f ms (%7.1f ms after the window)  (%.1fx the "
-                    "reference)  [%zu runs]\n",
+                    "bare window quit the same way, %.1fx its WM_CLOSE)  [%zu runs]\n",
                     c.name, Median(c.window), process, Median(c.after), reference > 0 ? process / reference : 0.0,
-                    c.process.size());
+                    byClose > 0 ? process / byClose : 0.0, c.process.size());
     }
     for (const TCase& c : cases) {
-        if (c.lumora && reference > 0)
-            std::printf("ratio %s quit / bare window: %.2f (goal 2)\n", c.name, Median(c.process) / reference);
+        const double reference = Median(cases[c.reference].process);
+        if (!c.lumora || reference <= 0) continue;
+        std::printf("ratio %s quit / bare window quit the same way: %.2f (goal 2)\n", c.name,
+                    Median(c.process) / reference);
+    }
+    for (const TCase& c : cases) {
+        if (c.lumora && c.reference != 0 && byClose > 0)
+            std::printf("ratio %s quit / bare window's WM_CLOSE: %.2f\n", c.name, Median(c.process) / byClose);
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 # quit to the window and the process gone for lumora.exe (the main menu's exit command,
 # also with the settings dialog open; 退出 of the main menu and of the notification
 # area's menu, chosen with real input; the close button, clicked, with "quit on
-# close" set), beside the bare window program closed by WM_CLOSE. The program folder
+# close" set), each beside the bare window program quit the same way (its own close
+# button, menu and notification-area icon, with the same real input), and beside the
+# bare window program closed by WM_CLOSE. The program folder
 # is the benchmark's own (no updater in it, so none starts). Starts a private Xvfb
 # when there is no display; on a display of your own, leave the mouse and keyboard
 # alone while it runs. Not a test: nothing here passes or fails.
