@@ -10,6 +10,7 @@ serve, with its signed manifest.
                   [--file PATH ...] [--setup-arguments "/S"] [--notes TEXT]
                   [--rotate-from OLD_PRIVATE.pem]
                   [--out DIR] [--build DIR] [--state FILE] [--deps DIR]
+                  [--programs i686|x86_64]
 
 The tree is built in a folder of its own (build/release-i686) from the same
 sources as every other build, configured with the deployment's key, update
@@ -19,6 +20,10 @@ manifest newupdate.ini (SETUP with the package's size, SHA-256 and
 enciphered address, a FILE entry for each --file, SERIAL and EXPIRES) and its
 signature. The last version and serial released are kept in the state file
 (build/release/released.json): a version not above it is refused.
+
+--programs x86_64 builds the same release with x86-64 programs and their
+x86-64 installer (build/release-x86_64): only the tests use it, so that a
+host whose Wine runs no 32-bit code can install and update a release.
 
 It refuses, before anything is built: the tests' key (tests/keys), a private
 key that does not match the public one, a version not above the last one
@@ -52,6 +57,9 @@ UPDATER_CIPHER_KEY = b"L#u9m!o2R@a7x$V4q%Z8k"
 VIEW_CIPHER_KEY = b"m!r+t#v$w%xyz^q&k*n(j"
 PORTAL_VIEWS = ("home", "tv", "playing")
 MAX_VERSION_PART = 65535
+# The architectures a release's programs can be built for: the first is the
+# shipped one.
+PROGRAMS = ("i686", "x86_64")
 
 
 def refuse(reason: str):
@@ -258,11 +266,15 @@ def run(command, what: str):
         raise SystemExit(f"release failed: {what} (exit {result.returncode}): {' '.join(command)}")
 
 
+def host_runs_programs(args) -> bool:
+    return args.host_arch == args.programs
+
+
 def cmake_options(release: Release, args, portal: list):
     # Where this host's Wine runs the tree's programs, it packs the skins too.
-    wine = [f"-DLUMORA_WINE={args.wine}"] if args.host_arch == "i686" else []
+    wine = [f"-DLUMORA_WINE={args.wine}"] if host_runs_programs(args) else []
     return wine + [
-        f"-DCMAKE_TOOLCHAIN_FILE={ROOT}/cmake/mingw-i686.cmake",
+        f"-DCMAKE_TOOLCHAIN_FILE={ROOT}/cmake/mingw-{args.programs}.cmake",
         "-DCMAKE_BUILD_TYPE=Release",
         f"-DLUMORA_DEPS={args.deps}",
         "-DLUMORA_BUILD_TESTS=OFF",
@@ -277,13 +289,13 @@ def cmake_options(release: Release, args, portal: list):
 
 def cipher_program(args) -> str:
     """The strcipher.exe this host's Wine runs: the release tree's own where
-    32-bit programs run, else the one of the tree ./dev build tests."""
-    if args.host_arch == "i686":
+    its programs run, else the one of the tree ./dev build tests."""
+    if host_runs_programs(args):
         run(["cmake", "--build", args.build, "--target", "strcipher"], "building the cipher tool")
         return os.path.join(args.build, "bin", "strcipher.exe")
     tree = os.path.join(ROOT, "build", "out")
     if not os.path.exists(os.path.join(tree, "CMakeCache.txt")):
-        raise SystemExit("release failed: this host runs no 32-bit programs; run ./dev build first")
+        raise SystemExit(f"release failed: this host runs no {args.programs} programs; run ./dev build first")
     run(["cmake", "--build", tree, "--target", "strcipher"], "building the cipher tool of build/out")
     return os.path.join(tree, "bin", "strcipher.exe")
 
@@ -304,30 +316,31 @@ def fresh_tree(folder: str):
 
 
 def build(release: Release, args):
-    """The shipped 32-bit tree and its installer; the installer's path and
-    the cipher."""
+    """The programs' tree and its installer; the installer's path and the
+    cipher."""
     if not os.path.isdir(args.deps):
-        raise SystemExit(f"release failed: no 32-bit dependencies in {args.deps} (./dev build makes them)")
+        raise SystemExit(f"release failed: no {args.programs} dependencies in {args.deps} (./dev build makes them)")
     fresh_tree(args.build)
     configure = ["cmake", "-S", ROOT, "-B", args.build, "-G", "Ninja"]
     # The portal's addresses are enciphered by the tree's own cipher tool,
     # built before them.
-    run(configure + cmake_options(release, args, []), "configuring the 32-bit tree in " + args.build)
+    run(configure + cmake_options(release, args, []), f"configuring the {args.programs} tree in {args.build}")
     cipher = Cipher(args.wine, cipher_program(args))
     portal = [cipher.encipher(address, VIEW_CIPHER_KEY) for address in release.portal]
     run(configure + cmake_options(release, args, portal), "configuring the portal's addresses")
-    run(["cmake", "--build", args.build], "building the 32-bit programs and their installer")
+    run(["cmake", "--build", args.build], f"building the {args.programs} programs and their installer")
     setup = os.path.join(args.build, "installer", "LumoraSetup.exe")
     if not os.path.isfile(setup):
         raise SystemExit(f"release failed: the build made no installer ({setup})")
     return setup, cipher
 
 
-def check_build(release: Release, build_dir: str):
+def check_build(release: Release, build_dir: str, programs: str):
     bin_dir = os.path.join(build_dir, "bin")
     pe = os.path.join(ROOT, "tests", "pe")
-    run([sys.executable, os.path.join(pe, "check_deliverables.py"), "--objdump", "i686-w64-mingw32-objdump",
-         "--bin", bin_dir, "--nsi", os.path.join(ROOT, "installer", "lumora.nsi")], "checking the deliverables")
+    run([sys.executable, os.path.join(pe, "check_deliverables.py"), "--objdump", f"{programs}-w64-mingw32-objdump",
+         "--arch", programs, "--bin", bin_dir, "--nsi", os.path.join(ROOT, "installer", "lumora.nsi")],
+        "checking the deliverables")
     run([sys.executable, os.path.join(pe, "check_version_texts.py"), "--bin", bin_dir],
         "checking the deliverables' version texts")
     run([sys.executable, os.path.join(pe, "check_update_key.py"), "--updater", os.path.join(bin_dir, "lumoraupd.exe"),
@@ -412,15 +425,20 @@ def parse_args(argv):
                                               "brings in a new key pair: it signs this release's manifest")
     parser.add_argument("--setup-arguments", default="", help="arguments the updater starts the setup with")
     parser.add_argument("--notes", help="what the update brings, as the wizard shows it")
-    parser.add_argument("--build", default=os.path.join(ROOT, "build", "release-i686"), help="the build tree")
+    parser.add_argument("--programs", choices=PROGRAMS, default="i686",
+                        help="the programs' architecture: i686, the shipped build (the default); x86_64 only for "
+                             "the tests, on a host that runs no 32-bit code")
+    parser.add_argument("--build", help="the build tree (build/release-<programs>)")
     parser.add_argument("--out", help="the update folder (build/release/<version>)")
     parser.add_argument("--state", default=os.path.join(ROOT, "build", "release", "released.json"),
                         help="where the last version and serial released are kept")
     parser.add_argument("--wine", default="wine", help="the Wine that runs this host's programs")
     parser.add_argument("--host-arch", default="i686", help="the programs this host's Wine runs: i686 or x86_64")
-    parser.add_argument("--deps", default=os.path.join(ROOT, "build", "deps", "i686", "prefix"),
-                        help="the cross-built 32-bit dependencies")
-    return parser.parse_args(argv)
+    parser.add_argument("--deps", help="the cross-built dependencies (build/deps/<programs>/prefix)")
+    args = parser.parse_args(argv)
+    args.build = args.build or os.path.join(ROOT, "build", f"release-{args.programs}")
+    args.deps = args.deps or os.path.join(ROOT, "build", "deps", args.programs, "prefix")
+    return args
 
 
 def main(argv=None) -> int:
@@ -428,7 +446,7 @@ def main(argv=None) -> int:
     release = Release(args)
     out_dir = args.out or os.path.join(ROOT, "build", "release", release.version)
     setup, cipher = build(release, args)
-    check_build(release, args.build)
+    check_build(release, args.build, args.programs)
     folder, serial = make_update_folder(release, setup, out_dir, cipher)
     record_release(release, serial)
     print_upload(release, out_dir, folder)

@@ -3,9 +3,11 @@
 
 They run on every host, also where no 32-bit code can execute: what users get
 is the 32-bit build, so its machine, subsystem, execution level, exports and
-imports are checked from the files themselves.
+imports are checked from the files themselves. --arch x86_64 checks an x86-64
+tree the same way (the release the tests make where no 32-bit code runs),
+with that architecture's objdump.
 
-Usage: check_deliverables.py --objdump OBJDUMP --bin DIR --nsi lumora.nsi
+Usage: check_deliverables.py --objdump OBJDUMP --bin DIR --nsi lumora.nsi [--arch i686|x86_64]
 Prints one line per failed check and exits 1 when any failed.
 """
 import argparse
@@ -39,6 +41,10 @@ SYSTEM_DLLS = {
     "psapi.dll", "riched20.dll", "urlmon.dll", "crypt32.dll", "secur32.dll", "bcrypt.dll",
 }
 
+# The file format objdump names for each architecture's PE files, and the
+# machine's name in a failure.
+PE_FORMATS = {"i686": ("pei-i386", "i386"), "x86_64": ("pei-x86-64", "x86-64")}
+
 failures = []
 
 
@@ -52,9 +58,10 @@ def objdump(tool, *args):
     return subprocess.run([tool] + list(args), check=True, capture_output=True, text=True, env=env).stdout
 
 
-def check_header(name, dump, want_dll):
-    if "file format pei-i386" not in dump:
-        fail(name, "not an i386 PE file")
+def check_header(name, dump, want_dll, arch):
+    file_format, machine = PE_FORMATS[arch]
+    if "file format " + file_format not in dump:
+        fail(name, "not an %s PE file" % machine)
     m = re.search(r"^Subsystem\s+([0-9a-fA-F]+)", dump, re.M)
     if not want_dll and (not m or int(m.group(1), 16) != 2):
         fail(name, "subsystem is not Windows GUI (%s)" % (m.group(1) if m else "none"))
@@ -166,6 +173,7 @@ def main():
     ap.add_argument("--objdump", required=True)
     ap.add_argument("--bin", required=True)
     ap.add_argument("--nsi", required=True)
+    ap.add_argument("--arch", choices=sorted(PE_FORMATS), default="i686")
     args = ap.parse_args()
 
     for name in list(PROGRAMS) + [PLUGIN]:
@@ -176,9 +184,10 @@ def main():
         try:
             dump = objdump(args.objdump, "-p", path)
         except subprocess.CalledProcessError as e:
-            fail(name, "the i386 objdump cannot read it (another machine?): %s" % e.stderr.strip())
+            fail(name, "the %s objdump cannot read it (another machine?): %s"
+                 % (PE_FORMATS[args.arch][1], e.stderr.strip()))
             continue
-        check_header(name, dump, name == PLUGIN)
+        check_header(name, dump, name == PLUGIN, args.arch)
         check_imports(name, dump)
         if name == PLUGIN:
             check_exports(name, dump, args.nsi)
@@ -188,7 +197,7 @@ def main():
     for line in failures:
         print(line)
     if not failures:
-        print("the 32-bit deliverables in %s hold every check" % args.bin)
+        print("the %s deliverables in %s hold every check" % ("32-bit" if args.arch == "i686" else args.arch, args.bin))
     return 1 if failures else 0
 
 

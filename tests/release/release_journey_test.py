@@ -2,17 +2,18 @@
 """A release made by tools/release.py updates an installation of the release
 before it, over TLS, as a user meets it.
 
-Two releases are made with a key pair made for the test, both for the update
-server https://127.0.0.1:<port> that run_with_tls_nginx.sh started: the
-earlier one is installed silently by its installer; the newer one's update
-folder becomes the server's root. The installed updater is started for a
-manual check, its "update" button clicked; the update is installed when the
-installed lumora.exe is the newer version and runs.
+Two releases made with a key pair made for the test (journey_releases.py,
+run before this as a test of its own), both for the update server
+https://127.0.0.1:<port> that run_with_tls_nginx.sh started on the port they
+were made for: the earlier one is installed silently by its installer; the
+newer one's update folder becomes the server's root. The installed updater is
+started for a manual check, its "update" button clicked; the update is
+installed when the installed lumora.exe is the newer version and runs. The
+releases' programs are those this host's Wine runs.
 
 Usage (under run_with_tls_nginx.sh, in the Wine prefix and display of the
-test run): release_journey_test.py SOURCE_DIR WORK_FOLDER
-Environment: LUMORA_RELEASE_TEST_BUILD, LUMORA_RELEASE_TEST_WINE,
-LUMORA_RELEASE_TEST_HOST_ARCH, LUMORA_RELEASE_TEST_DEPS, WINEPREFIX.
+test run): release_journey_test.py WORK_FOLDER RELEASES_FOLDER
+Environment: LUMORA_RELEASE_TEST_WINE, WINEPREFIX.
 """
 import faulthandler
 import hashlib
@@ -22,13 +23,13 @@ import shutil
 import struct
 import subprocess
 import sys
-import tempfile
 import time
 import unittest
 
-SOURCE = sys.argv.pop(1)
 WORK = sys.argv.pop(1)
-TOOL = os.path.join(SOURCE, "tools", "release.py")
+RELEASES = sys.argv.pop(1)
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from journey_releases import end_session, read_releases, run_to_end, setup_package  # noqa: E402
 WINE = os.environ.get("LUMORA_RELEASE_TEST_WINE", "wine")
 PREFIX = os.environ["WINEPREFIX"]
 INSTALL_NAME = "lumora_release_journey"
@@ -39,13 +40,9 @@ WIZARD_TITLE = "Lumora升级程序"
 # "update" button, and its title bar between the title and the buttons.
 UPDATE_BUTTON = (253, 292)
 TITLE_BAR = (300, 8)
-EARLIER, NEWER = "7.0.0.1", "7.0.0.2"
-PORTAL = ["http://127.0.0.1:8790/home.html", "http://127.0.0.1:8790/tv.html", "http://127.0.0.1:8790/playing.html"]
 LIMIT_S = 180
-# A release is built from nothing: a whole 32-bit tree and its installer.
-RELEASE_LIMIT_S = 900
 # Under the test run's own limit for the test (tests/release/CMakeLists.txt).
-WHOLE_TEST_LIMIT_S = 1700
+WHOLE_TEST_LIMIT_S = 800
 
 
 def wait_for(what, probe, limit_s=LIMIT_S):
@@ -59,35 +56,6 @@ def wait_for(what, probe, limit_s=LIMIT_S):
             return seen
         time.sleep(0.2)
     raise AssertionError(f"waited {limit_s} s for {what}; last saw: {seen}")
-
-
-def run_to_end(args, what: str, limit_s: int, **kwargs):
-    """(exit code, output) of a command run with its output in a file.
-    Never a pipe: a Wine program can start the prefix's wineserver and its
-    service processes, which keep every descriptor they were given, so a
-    reader of the pipe would wait as long as they live. The command runs in
-    a session of its own, ended whole when it overruns `limit_s`."""
-    with tempfile.TemporaryFile() as output:
-        process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=output, stderr=subprocess.STDOUT,
-                                   start_new_session=True, **kwargs)
-        try:
-            code = process.wait(timeout=limit_s)
-        except subprocess.TimeoutExpired:
-            end_session(process)
-            code = None
-        output.seek(0)
-        text = output.read().decode("utf-8", "replace")
-    if code is None:
-        raise AssertionError(f"{what} had not ended after {limit_s} s; its output ends: {text[-3000:]}")
-    return code, text
-
-
-def end_session(process):
-    try:
-        os.killpg(process.pid, 9)
-    except OSError:
-        pass
-    process.wait()
 
 
 def output_of(args, limit_s: int = 30) -> str:
@@ -114,34 +82,50 @@ def file_version(path: str):
     return f"{ms >> 16}.{ms & 0xFFFF}.{ls >> 16}.{ls & 0xFFFF}"
 
 
+def program_of(arguments):
+    """The program a process of the prefix runs, lower case: the Windows
+    program Wine's loader was given while it starts it, else the process's
+    own first argument."""
+    if arguments and os.path.basename(arguments[0]).startswith("wine") and len(arguments) > 1:
+        arguments = arguments[1:]
+    return arguments[0].lower() if arguments else ""
+
+
 def processes_of_this_prefix():
-    """(pid, command line) of every process running in this Wine prefix."""
+    """(pid, command line, program) of every process running in this Wine
+    prefix."""
     found = []
     for pid in os.listdir("/proc"):
         if not pid.isdigit():
             continue
         try:
             with open(f"/proc/{pid}/cmdline", "rb") as f:
-                line = f.read().replace(b"\0", b" ").decode("utf-8", "replace")
+                arguments = f.read().decode("utf-8", "replace").split("\0")
             with open(f"/proc/{pid}/environ", "rb") as f:
                 environment = f.read().split(b"\0")
         except OSError:
             continue
         if b"WINEPREFIX=" + PREFIX.encode() in environment:
-            found.append((int(pid), line))
+            found.append((int(pid), " ".join(arguments).strip(), program_of(arguments)))
     return found
 
 
 def processes_of_the_installation():
-    """Those started from the installation."""
-    return [(pid, line) for pid, line in processes_of_this_prefix() if INSTALL_NAME in line.lower()]
+    """(pid, command line) of those started from the installation."""
+    return [(pid, line) for pid, line, program in processes_of_this_prefix() if INSTALL_NAME in program]
 
 
 def processes_of_the_update():
-    """The installation's programs, and the update's, wherever they run from."""
-    names = ("lumora.exe", "lumoraupd.exe", "uprelay.exe", "lumorasetup")
-    return [(pid, line) for pid, line in processes_of_this_prefix()
-            if INSTALL_NAME in line.lower() or any(name in line.lower() for name in names)]
+    """The installation's programs, and the update's, wherever they run from.
+    By the program each runs, not by its arguments: a release built beside
+    this test names the setup package on makensis's command line."""
+    names = ("lumora.exe", "lumoraupd.exe", "uprelay.exe")
+    found = []
+    for pid, line, program in processes_of_this_prefix():
+        name = re.split(r"[\\/]", program)[-1]
+        if INSTALL_NAME in program or name in names or name.startswith("lumorasetup"):
+            found.append((pid, line))
+    return found
 
 
 def shown_windows(name_pattern: str):
@@ -197,12 +181,10 @@ class TestAuthority:
 
 class ReleaseJourneyTest(unittest.TestCase):
     def setUp(self):
-        self.temp = tempfile.mkdtemp(prefix="lumora_journey_keys_")
-        self.private = os.path.join(self.temp, "deployment.pem")
-        self.public = subprocess.run([sys.executable, os.path.join(SOURCE, "tools", "sign_update.py"), "genkey",
-                                      self.private], capture_output=True, text=True, check=True,
-                                     timeout=60).stdout.strip()
-        self.port = os.environ["LUMORA_TEST_TLS_PORT"]
+        self.releases = read_releases(RELEASES)
+        print(f"the journey of the releases of {self.releases['programs']} programs", flush=True)
+        self.assertEqual(str(self.releases["port"]), os.environ["LUMORA_TEST_TLS_PORT"],
+                         "the server listens on the port the releases were made for")
         self.authority = TestAuthority(os.path.join(WORK, "certs", "trusted-ca.der"))
         self.end_update_processes()
         shutil.rmtree(INSTALL, ignore_errors=True)
@@ -211,7 +193,6 @@ class ReleaseJourneyTest(unittest.TestCase):
         self.end_update_processes()
         self.authority.remove()
         shutil.rmtree(INSTALL, ignore_errors=True)
-        shutil.rmtree(self.temp, ignore_errors=True)
 
     def end_update_processes(self):
         """Ends the installation's programs and the update's until none has
@@ -231,19 +212,6 @@ class ReleaseJourneyTest(unittest.TestCase):
                 time.sleep(0.1)
             return True, []
         wait_for("the installation's and the update's programs to end", none_for_a_second, limit_s=60)
-
-    def release(self, version: str, out: str, *extra):
-        args = [sys.executable, TOOL, "--public-key", self.public, "--private-key", self.private,
-                "--server", f"https://127.0.0.1:{self.port}", "--version", version, "--expires-in", "30",
-                "--state", os.path.join(self.temp, "released.json"), "--out", out,
-                "--build", os.environ["LUMORA_RELEASE_TEST_BUILD"], "--wine", WINE,
-                "--host-arch", os.environ.get("LUMORA_RELEASE_TEST_HOST_ARCH", "i686"),
-                "--deps", os.environ["LUMORA_RELEASE_TEST_DEPS"]] + list(extra)
-        for address in PORTAL:
-            args += ["--portal", address]
-        code, output = run_to_end(args, f"the release of {version}", RELEASE_LIMIT_S)
-        self.assertEqual(0, code, output[-6000:])
-        return os.path.join(out, "lumo", "2014", f"LumoraSetup_{version}.exe")
 
     def wizard(self):
         """(found, (x, y, pid)) of the shown wizard window: asked afresh each
@@ -274,7 +242,7 @@ class ReleaseJourneyTest(unittest.TestCase):
         for window in shown_windows("."):
             name = output_of(["xdotool", "getwindowname", window]).strip()
             lines.append(f"window {window} {name!r} pid {window_pid(window)}: {window_geometry(window)}")
-        lines += [f"process {pid}: {line}" for pid, line in processes_of_this_prefix()]
+        lines += [f"process {pid}: {line}" for pid, line, _ in processes_of_this_prefix()]
         log = os.path.join(WORK, "prefix", "logs", "access.log")
         if os.path.exists(log):
             with open(log, encoding="utf-8", errors="replace") as f:
@@ -287,16 +255,22 @@ class ReleaseJourneyTest(unittest.TestCase):
                 lines.append("update.log: " + f.read()[-3000:])
         return "\n".join(lines)
 
-    def test_the_newer_release_served_over_tls_updates_the_earlier_installation(self):
-        earlier = self.release(EARLIER, os.path.join(self.temp, "earlier"))
-        self.release(NEWER, os.path.join(WORK, "root"), "--setup-arguments", "/S")
+    def serve_the_newer_release(self):
+        """The newer release's update folder as the server's root."""
+        root = os.path.join(WORK, "root")
+        shutil.rmtree(root, ignore_errors=True)
+        shutil.copytree(self.releases["newer"]["folder"], root)
 
-        code, output = wine(earlier, "/S", "/D=" + INSTALL_WINDOWS, limit_s=LIMIT_S,
-                            what=f"the silent installation of {EARLIER}")
+    def test_the_newer_release_served_over_tls_updates_the_earlier_installation(self):
+        earlier, newer = self.releases["earlier"]["version"], self.releases["newer"]["version"]
+        self.serve_the_newer_release()
+
+        code, output = wine(setup_package(self.releases["earlier"]), "/S", "/D=" + INSTALL_WINDOWS, limit_s=LIMIT_S,
+                            what=f"the silent installation of {earlier}")
         self.assertEqual(0, code, output[-2000:])
         lumora = os.path.join(INSTALL, "lumora.exe")
-        wait_for(f"lumora.exe {EARLIER} installed",
-                 lambda: (file_version(lumora) == EARLIER, file_version(lumora)))
+        wait_for(f"lumora.exe {earlier} installed",
+                 lambda: (file_version(lumora) == earlier, file_version(lumora)))
         # The installed program's own check at its start is not this journey.
         self.end_update_processes()
 
@@ -304,7 +278,7 @@ class ReleaseJourneyTest(unittest.TestCase):
         updater = subprocess.Popen([WINE, os.path.join(INSTALL, "lumoraupd.exe")], stdin=subprocess.DEVNULL,
                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
         try:
-            self.take_the_offered_update(lumora)
+            self.take_the_offered_update(lumora, newer)
         except Exception as failure:
             raise AssertionError(f"{type(failure).__name__}: {failure}\n{self.situation()}") from None
         finally:
@@ -313,7 +287,7 @@ class ReleaseJourneyTest(unittest.TestCase):
         self.assertFalse(os.path.exists(record), open(record, encoding="utf-8", errors="replace").read()
                          if os.path.exists(record) else "")
 
-    def take_the_offered_update(self, lumora: str):
+    def take_the_offered_update(self, lumora: str, newer: str):
         wait_for("the update wizard, painted", lambda: self.wizard_colour_at(TITLE_BAR))
         # The wizard shows its checking page first: the button is there once
         # the new-version page is.
@@ -321,23 +295,14 @@ class ReleaseJourneyTest(unittest.TestCase):
         x, y, _ = seen["wizard at"]
         subprocess.run(["xdotool", "mousemove", str(x + UPDATE_BUTTON[0]), str(y + UPDATE_BUTTON[1]),
                         "click", "1"], check=True, timeout=30)
-        wait_for(f"lumora.exe {NEWER} installed and running",
-                 lambda: (file_version(lumora) == NEWER and any(
+        wait_for(f"lumora.exe {newer} installed and running",
+                 lambda: (file_version(lumora) == newer and any(
                      "lumora.exe" in line.lower() for _, line in processes_of_the_installation()),
                           (file_version(lumora), processes_of_the_installation(),
                            sorted(os.listdir(INSTALL)) if os.path.isdir(INSTALL) else None)))
 
 
-# ctest's mark of a skipped test (SKIP_RETURN_CODE in tests/release/CMakeLists.txt).
-SKIPPED = 77
-
 if __name__ == "__main__":
-    if os.environ.get("LUMORA_RELEASE_TEST_HOST_ARCH", "i686") != "i686":
-        # A release is the shipped 32-bit programs; their installer cannot
-        # start where the host runs no 32-bit code. The release tool's own
-        # tests still build and check a release here.
-        print("skipped: this host runs no 32-bit code, so the release's 32-bit installer cannot run here")
-        sys.exit(SKIPPED)
     # Every step has its own limit; should one still hang, where it hangs is
     # printed before the test run's own limit would end it without a word.
     faulthandler.dump_traceback_later(WHOLE_TEST_LIMIT_S, exit=True)

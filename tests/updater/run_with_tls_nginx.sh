@@ -13,6 +13,8 @@
 #   LUMORA_TEST_HTTP_PORT (the plain port),
 #   LUMORA_TEST_HTTP_ROOT, LUMORA_TEST_NGINX_LOG (access log: port|host|uri|range|status),
 #   LUMORA_TEST_TLS_AUTHORITY (the test authority's certificate, DER)
+# When LUMORA_TEST_TLS_PORT_FILE names a file holding a port, the good port is
+# that one: programs built beforehand for their server's port find it there.
 # usage: run_with_tls_nginx.sh <work folder> <command> [args...]
 set -u
 work=$1
@@ -24,9 +26,13 @@ nginx_prepare "$work"
 certs=$work/certs
 python3 "$here/tls_certs.py" "$certs" || { echo "the test certificates could not be made" >&2; exit 1; }
 
+wanted=""
+if [ -n "${LUMORA_TEST_TLS_PORT_FILE:-}" ] && [ -s "$LUMORA_TEST_TLS_PORT_FILE" ]; then
+  wanted=$(cat "$LUMORA_TEST_TLS_PORT_FILE")
+fi
 started=""
 for attempt in 1 2 3 4 5; do
-  good=$(free_port); other=$(free_port); stranger=$(free_port); root=$(free_port); plain=$(free_port)
+  good=${wanted:-$(free_port)}; other=$(free_port); stranger=$(free_port); root=$(free_port); plain=$(free_port)
   { nginx_conf_head "$work" '$server_port|$host|$uri|$http_range|$status'
     cat <<CONF
   root $work/root;
