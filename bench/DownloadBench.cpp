@@ -10,7 +10,7 @@
 //   pause  <url> <folder> <percent>  stop at <percent>, continue in-process
 //   stop   <url> <folder> <percent>  stop at <percent>, save the download list
 //   resume <folder>                  load the download list, finish its task
-//   hash   <file>                    the platform's SHA-256 alone over the
+//   hash   <file>                    the updater's SHA-256 alone over the
 //                                    file, read into memory first: the pace
 //                                    a pinned download cannot pass
 // <folder> is the Windows folder the file is written to; it is also the
@@ -220,11 +220,11 @@ bool RunHash(const char* path)
     Sha256Hash sha;
     for (size_t at = 0; at < bytes.size(); at += step) {
         if (!sha.Add(bytes.data() + at, static_cast<ULONG>(std::min(step, bytes.size() - at))))
-            return Fail("the platform could not hash");
+            return Fail("the hash failed");
     }
     const std::string raw = sha.Finish();
     const double seconds = Now() - started;
-    if (raw.empty()) return Fail("the platform could not hash");
+    if (raw.empty()) return Fail("the hash failed");
     printf("total_seconds=%.4f\nbytes=%lu\nsha256=%s\n", seconds, got, ToHex(raw).c_str());
     return true;
 }

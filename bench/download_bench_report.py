@@ -86,7 +86,7 @@ def report_throughput(runs, size, curl_name, wine_name):
           " InternetReadFile, WriteFile; from InternetOpen to the last write")
     print("  curl:   %s, native; its time_total" % curl_name)
     if any(r.kind == "sha256" for r in runs):
-        print("  sha256: download_bench.exe hash: the platform's SHA-256 (CNG) over the file"
+        print("  sha256: download_bench.exe hash: the updater's SHA-256 (Nettle) over the file"
               " read into memory, 256 KiB per update; no transfer")
     print("  %-3s %-6s %9s %9s %14s   %s" % ("run", "tool", "seconds", "MiB/s", "server sent",
                                            "detail"))
@@ -124,7 +124,7 @@ def report_throughput(runs, size, curl_name, wine_name):
     hashed = [r for r in runs if r.kind == "sha256"]
     if hashed:
         hash_rate = rate(size, statistics.median(r.number("total_seconds") for r in hashed))
-        print("  the platform's SHA-256 alone, in memory: median %.1f MiB/s; ratio to the WinINet loop:"
+        print("  the updater's SHA-256 alone, in memory: median %.1f MiB/s; ratio to the WinINet loop:"
               " %.4f; pinned engine's transfer / it: %.4f"
               % (hash_rate, hash_rate / loop_rate, transfer_rate / hash_rate))
     print("  server sent per download: engine %.3f x file size, curl %.3f x file size"

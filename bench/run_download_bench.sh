@@ -19,7 +19,7 @@
 #        BENCH_OTHER_BUILD (a build dir whose engine joins the rotation as
 #        "other", for a comparison under the same load)
 #        BENCH_DIGEST (1: the engine's downloads are pinned to the file's size
-#        and SHA-256, as the updater's are, and the platform's SHA-256 alone
+#        and SHA-256, as the updater's are, and the updater's SHA-256 alone
 #        over the same file in memory joins the rotation as "sha256", the
 #        pace no pinned download can pass; 0, the default: not pinned)
 set -euo pipefail
@@ -60,7 +60,7 @@ sha256_only() { # $1 = run number
   local out="$work/sha256-$1.out" first
   first="$(finished_requests)"
   engine "$out" hash "$(windows_path "$work/root/bench.bin")"
-  [ "$(value sha256 "$out")" = "$expected_sha" ] || die "the platform's SHA-256 run $1 gave another digest"
+  [ "$(value sha256 "$out")" = "$expected_sha" ] || die "the SHA-256 run $1 gave another digest"
   note_run "$1" sha256 "$first" "$(finished_requests)" "$out"
 }
 

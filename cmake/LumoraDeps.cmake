@@ -13,6 +13,11 @@ set_target_properties(lumora_minizip PROPERTIES
   INTERFACE_INCLUDE_DIRECTORIES ${LUMORA_DEPS}/include/minizip
   INTERFACE_LINK_LIBRARIES z)
 
+add_library(lumora_nettle STATIC IMPORTED GLOBAL)
+set_target_properties(lumora_nettle PROPERTIES
+  IMPORTED_LOCATION ${LUMORA_DEPS}/lib/libnettle.a
+  INTERFACE_INCLUDE_DIRECTORIES ${LUMORA_DEPS}/include)
+
 add_library(lumora_gtest STATIC IMPORTED GLOBAL)
 set_target_properties(lumora_gtest PROPERTIES
   IMPORTED_LOCATION ${LUMORA_DEPS}/lib/libgtest.a

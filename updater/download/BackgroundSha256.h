@@ -1,8 +1,8 @@
 // A SHA-256 taken on a thread of its own, over bytes handed to it in order:
-// the thread that hands them over goes on with the transfer meanwhile. The
-// platform's hash is slower than a fast link under some systems (about 210
-// MiB/s under Wine, measured), and taken on the reading thread it held every
-// read back by its time. The bytes are copied when handed over; at most
+// the thread that hands them over goes on with the transfer meanwhile. A hash
+// without the processor's SHA instructions (the 32-bit build's, any build's
+// on an older processor) is slower than a fast link, and taken on the
+// reading thread it held every read back by its time. The bytes are copied when handed over; at most
 // kMaxQueuedBytes wait, after which a hand-over waits for the hash.
 #pragma once
 
@@ -28,8 +28,8 @@ public:
     // False once hashing failed. Without a thread of its own (none could be
     // started) the bytes are hashed here.
     bool Add(const void* data, DWORD size);
-    // The 32 raw bytes once every byte handed over is hashed; empty when the
-    // platform could not hash them. Ends the hash.
+    // The 32 raw bytes once every byte handed over is hashed; empty when
+    // hashing failed. Ends the hash.
     std::string Finish();
 
 private:

@@ -15,8 +15,7 @@ struct FileDigest
     bool operator==(const FileDigest& other) const { return size == other.size && sha256 == other.sha256; }
 };
 
-// The SHA-256 of `bytes` (raw, 32 bytes) through the platform's CNG; empty
-// when the platform cannot hash.
+// The SHA-256 of `bytes` (raw, 32 bytes).
 std::string Sha256Of(const std::string& bytes);
 
 // Reads the file and hashes it; false when it cannot be read or is past 4 GiB.

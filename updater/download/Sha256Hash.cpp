@@ -1,36 +1,23 @@
 #include "Sha256Hash.h"
 
-#include <bcrypt.h>
-
-namespace {
-const size_t kShaBytes = 32;
-}
-
 Sha256Hash::Sha256Hash()
 {
-    if (BCryptOpenAlgorithmProvider(&m_algorithm, BCRYPT_SHA256_ALGORITHM, nullptr, 0) != 0) {
-        m_algorithm = nullptr;
-        return;
-    }
-    if (BCryptCreateHash(m_algorithm, &m_hash, nullptr, 0, nullptr, 0, 0) != 0) m_hash = nullptr;
-}
-
-Sha256Hash::~Sha256Hash()
-{
-    if (m_hash) BCryptDestroyHash(m_hash);
-    if (m_algorithm) BCryptCloseAlgorithmProvider(m_algorithm, 0);
+    sha256_init(&m_context);
 }
 
 bool Sha256Hash::Add(const void* data, ULONG size)
 {
-    return m_hash && BCryptHashData(m_hash, static_cast<PUCHAR>(const_cast<void*>(data)), size, 0) == 0;
+    if (m_finished) return false;
+    if (size == 0) return true;
+    sha256_update(&m_context, size, static_cast<const uint8_t*>(data));
+    return true;
 }
 
 std::string Sha256Hash::Finish()
 {
-    unsigned char out[kShaBytes] = {};
-    if (!m_hash || BCryptFinishHash(m_hash, out, sizeof(out), 0) != 0) return std::string();
-    BCryptDestroyHash(m_hash);
-    m_hash = nullptr;
-    return std::string(reinterpret_cast<char*>(out), sizeof(out));
+    if (m_finished) return std::string();
+    m_finished = true;
+    uint8_t out[SHA256_DIGEST_SIZE] = {};
+    sha256_digest(&m_context, sizeof(out), out);
+    return std::string(reinterpret_cast<const char*>(out), sizeof(out));
 }

@@ -1,6 +1,9 @@
-// One incremental SHA-256 over the platform's CNG.
+// One incremental SHA-256 over Nettle. The platform's CNG hash runs as plain
+// C under Wine, slower than a loopback transfer; Nettle's takes the
+// processor's SHA instructions where there are some.
 #pragma once
 
+#include <nettle/sha2.h>
 #include <windows.h>
 
 #include <string>
@@ -9,15 +12,15 @@ class Sha256Hash
 {
 public:
     Sha256Hash();
-    ~Sha256Hash();
     Sha256Hash(const Sha256Hash&) = delete;
     Sha256Hash& operator=(const Sha256Hash&) = delete;
 
+    // False once the hash has ended.
     bool Add(const void* data, ULONG size);
-    // The 32 raw bytes; empty when the platform cannot hash. Ends the hash.
+    // The 32 raw bytes; empty when the hash has already ended. Ends the hash.
     std::string Finish();
 
 private:
-    void* m_algorithm = nullptr;
-    void* m_hash = nullptr;
+    sha256_ctx m_context;
+    bool m_finished = false;
 };
