@@ -72,6 +72,12 @@ RequestExecutionLevel admin
 ShowInstDetails show
 ShowUninstDetails show
 SetCompressor /SOLID lzma
+; The files are one compressed stream, in the order the script names them. The
+; plug-in is needed first, by .onInit, and the skin by the first page: placed
+; ahead of the program files, neither waits for every program to be unpacked
+; before it (which took most of an update's setup start).
+ReserveFile /plugin LumoraPlugin.dll
+ReserveFile "${SKIN_DIR}\lumora_setup_skin.sk"
 ; A file that cannot be written fails the install; it is never left out quietly.
 AllowSkipFiles off
 ; A drive root named with /D is turned into a folder of Lumora's own, not

@@ -273,7 +273,8 @@ def host_runs_programs(args) -> bool:
 def cmake_options(release: Release, args, portal: list):
     # Where this host's Wine runs the tree's programs, it packs the skins too.
     wine = [f"-DLUMORA_WINE={args.wine}"] if host_runs_programs(args) else []
-    return wine + [
+    cache = ["-DCMAKE_C_COMPILER_LAUNCHER=ccache", "-DCMAKE_CXX_COMPILER_LAUNCHER=ccache"] if args.compiler_cache else []
+    return wine + cache + [
         f"-DCMAKE_TOOLCHAIN_FILE={ROOT}/cmake/mingw-{args.programs}.cmake",
         "-DCMAKE_BUILD_TYPE=Release",
         f"-DLUMORA_DEPS={args.deps}",
@@ -429,6 +430,9 @@ def parse_args(argv):
                         help="the programs' architecture: i686, the shipped build (the default); x86_64 only for "
                              "the tests, on a host that runs no 32-bit code")
     parser.add_argument("--build", help="the build tree (build/release-<programs>)")
+    parser.add_argument("--compiler-cache", help="only for the tests: compile through ccache with its cache in this "
+                                                 "folder, so that a second release of the same sources compiles only "
+                                                 "what the release changes")
     parser.add_argument("--out", help="the update folder (build/release/<version>)")
     parser.add_argument("--state", default=os.path.join(ROOT, "build", "release", "released.json"),
                         help="where the last version and serial released are kept")
@@ -437,6 +441,12 @@ def parse_args(argv):
     parser.add_argument("--deps", help="the cross-built dependencies (build/deps/<programs>/prefix)")
     args = parser.parse_args(argv)
     args.build = args.build or os.path.join(ROOT, "build", f"release-{args.programs}")
+    if args.compiler_cache:
+        if not shutil.which("ccache"):
+            raise SystemExit("release failed: --compiler-cache needs ccache (./dev setup installs it)")
+        # The release's tree is made in the same place each time: the cache
+        # needs no rewriting of paths to find what it compiled there before.
+        os.environ["CCACHE_DIR"] = os.path.abspath(args.compiler_cache)
     args.deps = args.deps or os.path.join(ROOT, "build", "deps", args.programs, "prefix")
     return args
 

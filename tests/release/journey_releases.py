@@ -103,7 +103,9 @@ def make_release(source: str, work: str, described: dict, version: str, out: str
             "--version", version, "--expires-in", "30", "--state", os.path.join(work, "released.json"),
             "--out", out, "--build", os.environ["LUMORA_RELEASE_TEST_JOURNEY_BUILD"],
             "--wine", os.environ.get("LUMORA_RELEASE_TEST_WINE", "wine"), "--host-arch", programs_of_this_host(),
-            "--programs", described["programs"], "--deps", os.environ["LUMORA_RELEASE_TEST_PROGRAMS_DEPS"]]
+            "--programs", described["programs"], "--deps", os.environ["LUMORA_RELEASE_TEST_PROGRAMS_DEPS"],
+            # The two releases differ in their version alone.
+            "--compiler-cache", os.path.join(work, "compiler-cache")]
     args += list(extra)
     for address in PORTAL:
         args += ["--portal", address]
