@@ -1,3 +1,10 @@
+// The main window's messages, its page tabs and its caption. What has a life
+// of its own is in classes beside it (the tray icon, the updater's start, the
+// browser views, the notices, the boss key's hiding); what stays here needs
+// the window's own state at each step: the tray's clicks and the boss key open
+// its menu or restore its start state, and the page tabs decide its bars,
+// frame and stay-on-top. Split further, those would hand that state back and
+// forth, so the file stays a little past 700 lines.
 #include "LumoraWnd.h"
 
 #include <windowsx.h>
