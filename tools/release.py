@@ -322,6 +322,10 @@ def build(release: Release, args):
     if not os.path.isdir(args.deps):
         raise SystemExit(f"release failed: no {args.programs} dependencies in {args.deps} (./dev build makes them)")
     fresh_tree(args.build)
+    if args.compiler_cache:
+        # The release's tree is made in the same place each time: the cache
+        # needs no rewriting of paths to find what it compiled there before.
+        os.environ["CCACHE_DIR"] = os.path.abspath(args.compiler_cache)
     configure = ["cmake", "-S", ROOT, "-B", args.build, "-G", "Ninja"]
     # The portal's addresses are enciphered by the tree's own cipher tool,
     # built before them.
@@ -441,12 +445,8 @@ def parse_args(argv):
     parser.add_argument("--deps", help="the cross-built dependencies (build/deps/<programs>/prefix)")
     args = parser.parse_args(argv)
     args.build = args.build or os.path.join(ROOT, "build", f"release-{args.programs}")
-    if args.compiler_cache:
-        if not shutil.which("ccache"):
-            raise SystemExit("release failed: --compiler-cache needs ccache (./dev setup installs it)")
-        # The release's tree is made in the same place each time: the cache
-        # needs no rewriting of paths to find what it compiled there before.
-        os.environ["CCACHE_DIR"] = os.path.abspath(args.compiler_cache)
+    if args.compiler_cache and not shutil.which("ccache"):
+        raise SystemExit("release failed: --compiler-cache needs ccache (./dev setup installs it)")
     args.deps = args.deps or os.path.join(ROOT, "build", "deps", args.programs, "prefix")
     return args
 

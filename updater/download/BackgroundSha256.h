@@ -2,8 +2,9 @@
 // the thread that hands them over goes on with the transfer meanwhile. A hash
 // without the processor's SHA instructions (the 32-bit build's, any build's
 // on an older processor) is slower than a fast link, and taken on the
-// reading thread it held every read back by its time. The bytes are copied when handed over; at most
-// kMaxQueuedBytes wait, after which a hand-over waits for the hash.
+// reading thread it held every read back by its time. The bytes are copied
+// when handed over; at most kMaxQueuedBytes wait, after which a hand-over
+// waits for the hash.
 #pragma once
 
 #include "Sha256Hash.h"
