@@ -35,11 +35,13 @@ std::wstring FileNamePart(const std::wstring& path)
 void DeleteWithRetries(const std::wstring& file)
 {
     // A file still in use (a setup's image a moment after its process ended)
-    // is tried again a little later; one that went is not waited after.
+    // is tried again a little later. A delete can also succeed while the file
+    // stays until its last holder lets go: that is waited for too, or the
+    // folder holding it would be left behind empty once it went.
     for (int attempt = 0; attempt < kDeleteTries; ++attempt) {
         if (attempt > 0) Sleep(kDeleteRetryMs);
-        BOOL ok = DeleteFileW(file.c_str());
-        if (!PathFileExistsW(file.c_str()) || ok) return;
+        DeleteFileW(file.c_str());
+        if (!PathFileExistsW(file.c_str())) return;
     }
 }
 
