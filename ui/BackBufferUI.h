@@ -1,6 +1,7 @@
 #pragma once
 #include <windows.h>
 
+#include "uishared/PageWarmerUI.h"
 #include "uishared/PaintAheadUI.h"
 
 // The back buffer of one window: a top-down 32-bit DIB section of the client size that
@@ -16,10 +17,13 @@ public:
     CBackBufferUI& operator=(const CBackBufferUI&) = delete;
 
     // The buffer keeps its bitmap selected for its whole life: no other DC draws into it.
+    // A buffer of another size than the client's is made anew.
     bool Make(HWND hWnd, HDC hDcPaint);
+    // Make, with the buffer's fresh pages mapped on a worker thread (UIShared::CPageWarmerUI).
+    void MakeAhead(HWND hWnd, HDC hDcPaint);
     void Drop();
-    HDC GetDC() const { return m_hDcOffscreen; }
-    HBITMAP GetBitmap() const { return m_hbmpOffscreen; }
+    HDC GetDC() const;
+    HBITMAP GetBitmap() const;
     UIShared::CPaintAheadUI& PaintAhead() { return m_paintAhead; }
 
     void SetShowUpdateRect(bool bShow);
@@ -31,6 +35,10 @@ private:
 
     HDC m_hDcOffscreen;
     HBITMAP m_hbmpOffscreen;
+    SIZE m_szBuffer;
+    DWORD* m_pBits;
+    // Every use of the buffer waits for it first.
+    mutable UIShared::CPageWarmerUI m_warmer;
     UIShared::CPaintAheadUI m_paintAhead;
     bool m_bShowUpdateRect;
 };

@@ -68,6 +68,8 @@ void CWindowManagerUI::Init(HWND hWnd)
     m_hDcPaint = ::GetDC(hWnd);
     m_Resources.SetPaintDC(m_hDcPaint);
     if (m_aPreMessages.Find(this) < 0) m_aPreMessages.Add(this);
+    // Made while the skin is built, which follows: see UIShared::CPageWarmerUI.
+    if (m_bOffscreenPaint) m_backBuffer.MakeAhead(hWnd, m_hDcPaint);
 }
 
 HWND CWindowManagerUI::GetPaintWindow() const
@@ -493,9 +495,9 @@ void CWindowManagerUI::LayoutTree()
     RECT rcClient = {};
     ::GetClientRect(m_hWndPaint, &rcClient);
     if (::IsRectEmpty(&rcClient)) return;
+    // The back buffer follows the client's size when it is next made (CBackBufferUI::Make).
     if (m_pRoot->IsUpdateNeeded()) {
         LayOutWhole(rcClient);
-        m_backBuffer.Drop();
         return;
     }
     CControlUI* pControl = nullptr;

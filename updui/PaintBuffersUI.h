@@ -1,6 +1,8 @@
 #pragma once
 #include <windows.h>
 
+#include "uishared/PageWarmerUI.h"
+
 namespace UpdUI {
 
 // The surfaces a window manager paints through, made on demand: the off-screen bitmap
@@ -16,10 +18,14 @@ public:
 
     // Frees both surfaces; the next paint makes them again.
     void Drop();
+    void DropBackdrop();
 
     // Makes the off-screen surface, compatible with the paint DC and of the client
-    // size, with its bitmap selected into its DC, unless its bitmap is there.
+    // size, with its bitmap selected into its DC, unless a bitmap of that size is there.
     void MakeOffscreen(HDC hDcPaint, const RECT& rcClient);
+    // MakeOffscreen, with the surface's fresh pages mapped on a worker thread
+    // (UIShared::CPageWarmerUI): for a window whose skin is still to be built.
+    void MakeOffscreenAhead(HDC hDcPaint, const RECT& rcClient);
     bool HasOffscreen() const;
     HDC GetOffscreenDC() const;
     HBITMAP GetOffscreenBitmap() const;
@@ -31,10 +37,16 @@ public:
     void CopyBackdrop(HDC hDC, const RECT& rcPaint) const;
 
 private:
+    void DropOffscreen();
+
     HDC m_hDcOffscreen;
     HDC m_hDcBackground;
     HBITMAP m_hbmpOffscreen;
     HBITMAP m_hbmpBackground;
+    SIZE m_szOffscreen;
+    DWORD* m_pOffscreenBits;
+    // Every use of the off-screen surface waits for it first.
+    mutable UIShared::CPageWarmerUI m_warmer;
 };
 
 } // namespace UpdUI

@@ -67,6 +67,8 @@ void CWindowManagerUI::Init(HWND hWnd)
     m_hDcPaint = ::GetDC(hWnd);
     m_resources.SetPaintDC(m_hDcPaint);
     if (m_aManagers.Find(this) < 0) m_aManagers.Add(this);
+    // Made while the skin is built, which follows: see UIShared::CPageWarmerUI.
+    m_painter.MakeOffscreenAhead(hWnd, m_hDcPaint);
 }
 
 HWND CWindowManagerUI::GetPaintWindow() const
@@ -545,7 +547,7 @@ bool CWindowManagerUI::PlaceTree()
     if (::IsRectEmpty(&rcClient)) return false;
     if (m_pRoot->IsUpdateNeeded()) {
         LayOutWhole(rcClient);
-        m_painter.DropBuffers();
+        m_painter.Relaid();
     } else {
         CControlUI* pControl = nullptr;
         while ((pControl = CTreeSearchUI::FirstNeedingUpdate(m_pRoot)) != nullptr) {

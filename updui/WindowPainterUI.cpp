@@ -37,6 +37,12 @@ void CWindowPainterUI::DropBuffers()
     m_buffers.Drop();
 }
 
+void CWindowPainterUI::Relaid()
+{
+    m_paintAhead.Drop();
+    m_buffers.DropBackdrop();
+}
+
 void CWindowPainterUI::Stale(const RECT& rc)
 {
     m_paintAhead.Stale(rc);
@@ -98,10 +104,17 @@ void CWindowPainterUI::PaintOffscreen(HWND hWnd, HDC hDcPaint, CControlUI* pRoot
 
 void CWindowPainterUI::MakeOffscreen(HWND hWnd, HDC hDcPaint)
 {
-    if (m_buffers.GetOffscreenBitmap() != nullptr) return;
     RECT rcClient = {};
     ::GetClientRect(hWnd, &rcClient);
     m_buffers.MakeOffscreen(hDcPaint, rcClient);
+}
+
+void CWindowPainterUI::MakeOffscreenAhead(HWND hWnd, HDC hDcPaint)
+{
+    if (!m_bOffscreenPaint) return;
+    RECT rcClient = {};
+    ::GetClientRect(hWnd, &rcClient);
+    m_buffers.MakeOffscreenAhead(hDcPaint, rcClient);
 }
 
 void CWindowPainterUI::PaintAhead(HWND hWnd, HDC hDcPaint, CControlUI* pRoot)

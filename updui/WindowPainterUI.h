@@ -41,8 +41,12 @@ public:
     // WM_PRINTCLIENT: the tree into hDC over the whole client area, then with
     // PRF_CHILDREN each child window at its place.
     void PrintClient(HWND hWnd, CControlUI* pRoot, HDC hDC, LPARAM lParam) const;
-    // After a full relayout the surfaces are made again at the new size.
     void DropBuffers();
+    // After a full relayout: what was painted ahead and the backdrop stop counting, and
+    // the off-screen surface follows the client's size when it is next made.
+    void Relaid();
+    // The off-screen surface made for a window whose tree is still to be built.
+    void MakeOffscreenAhead(HWND hWnd, HDC hDcPaint);
 
 private:
     void PaintTree(CControlUI* pRoot, HDC hDC, const RECT& rcPaint) const;

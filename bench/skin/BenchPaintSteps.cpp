@@ -1,5 +1,6 @@
 #include "BenchPaintSteps.h"
 
+#include <cstdio>
 #include <vector>
 
 #include "BenchDib.h"
@@ -133,4 +134,12 @@ double CBenchPaintSteps::TimeBarePaint(HWND hBare, const RECT& rc)
     UpdateWindow(hBare);
     GdiFlush();
     return CBenchSamples::Now() - start;
+}
+
+void CBenchPaintSteps::PrintFirstShow(const char* pstrLibrary, double shown, double firstPaint, double bareShown,
+                                      double bareFirstPaint)
+{
+    printf("first show of the %s library: shown %.3f ms, first paint %.3f ms; bare window shown %.3f ms, first paint "
+           "%.3f ms\n",
+           pstrLibrary, shown * 1000.0, firstPaint * 1000.0, bareShown * 1000.0, bareFirstPaint * 1000.0);
 }

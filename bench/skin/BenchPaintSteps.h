@@ -53,6 +53,12 @@ public:
     // The rectangle invalidated in the bare window and painted, from the invalidation on.
     static double TimeBarePaint(HWND hBare, const RECT& rc);
 
+    // A skinned window's show and first paint, and those of a bare window made after it,
+    // in a process that has shown no window before: one line, whose figures the benchmark
+    // script takes the medians of over several processes (first_show_report.py).
+    static void PrintFirstShow(const char* pstrLibrary, double shown, double firstPaint, double bareShown,
+                               double bareFirstPaint);
+
 private:
     static double Now();
     static void MoveMouse(HWND hWnd, POINT pt);

@@ -53,9 +53,7 @@ bool CPaintBench::Run(int nRounds)
     CBenchSkinWnd wnd(m_skinFile, m_markup);
     HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
     if (hWnd == nullptr) return false;
-    m_shown = CBenchPaintSteps::TimeShow(hWnd);
-    m_firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
-    CBenchPaintSteps::PumpMessages();
+    ShowFirstTime(hWnd);
     SaveFirstWindow(hWnd);
 
     CBenchDib canvas(kWidth, kHeight), source(kWidth, kHeight), target(kWidth, kHeight);
@@ -88,6 +86,32 @@ bool CPaintBench::Run(int nRounds)
     if (hBare != nullptr) DestroyWindow(hBare);
     canvas.SaveBmp(L"skin_bench_window.bmp");
     m_profile.Run(wnd.GetRoot(), canvas.DC(), nRounds);
+    DestroyWindow(hWnd);
+    CBenchPaintSteps::PumpMessages();
+    return true;
+}
+
+void CPaintBench::ShowFirstTime(HWND hWnd)
+{
+    m_shown = CBenchPaintSteps::TimeShow(hWnd);
+    m_firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
+    CBenchPaintSteps::PumpMessages();
+}
+
+bool CPaintBench::RunFirstShow()
+{
+    CBenchSkinWnd wnd(m_skinFile, m_markup);
+    HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
+    if (hWnd == nullptr) return false;
+    ShowFirstTime(hWnd);
+    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &m_bareShown, &m_bareFirstPaint);
+    if (hBare == nullptr) {
+        printf("the bare window could not be created (error %lu)\n", GetLastError());
+        DestroyWindow(hWnd);
+        return false;
+    }
+    CBenchPaintSteps::PrintFirstShow("main", m_shown, m_firstPaint, m_bareShown, m_bareFirstPaint);
+    DestroyWindow(hBare);
     DestroyWindow(hWnd);
     CBenchPaintSteps::PumpMessages();
     return true;
@@ -209,12 +233,12 @@ void CPaintBench::Print() const
     }
     // A bare window's paints are what the platform itself costs here, first touches of fresh
     // memory and of the window's surface included: the fair references.
+    // One process's figures, after the parse: the goals are on the medians of several fresh
+    // processes (--first-show), which the benchmark script prints.
     if (m_bareFirstPaint > 0.0)
-        printf("ratio main library first paint / a bare window's first paint: %.2f (goal 2)\n",
-               m_firstPaint / m_bareFirstPaint);
-    // The paint ahead is done during the show: the two together are what a user waits for.
+        printf("this process: first paint / a bare window's first paint: %.2f\n", m_firstPaint / m_bareFirstPaint);
     if (m_bareShown + m_bareFirstPaint > 0.0)
-        printf("ratio main library show + first paint / a bare window's: %.2f (goal 2)\n",
+        printf("this process: show + first paint / a bare window's: %.2f\n",
                (m_shown + m_firstPaint) / (m_bareShown + m_bareFirstPaint));
     if (m_barePaint.Median() > 0.0)
         printf("ratio main library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",

@@ -25,10 +25,13 @@ public:
     void Print() const;
     // The first paint's parts one by one, in a process of their own.
     bool RunFirstSteps();
+    // Only the show and first paint, and a bare window's, in a process of their own.
+    bool RunFirstShow();
     void PrintFirstSteps() const;
 
 private:
     HWND CreateWindowOf(CBenchSkinWnd& wnd, DWORD dwStyle);
+    void ShowFirstTime(HWND hWnd);
     void PrintLine(const char* pstrWhat, const CBenchSamples& samples) const;
     void SplitFirstPaint(HWND hWnd, CWindowManagerUI& manager);
 

@@ -1,8 +1,9 @@
 // Skin benchmark: parse throughput of the skin markup parser against pugixml on a large
 // generated skin, and one full paint of a main-window-sized skinned window against one
 // AlphaBlend of a DIB of the same size. Prints figures and ratios; asserts nothing.
-// With --first-steps, only the parts of a first paint one by one, in this fresh process.
-//   skin_bench.exe [--first-steps] [<packed skin file with the test images>]
+// With --first-steps, only the parts of a first paint one by one, in this fresh process;
+// with --first-show, only the window's show and first paint and a bare window's.
+//   skin_bench.exe [--first-steps|--first-show] [<packed skin file with the test images>]
 #include <windows.h>
 
 #include <cstdio>
@@ -20,15 +21,12 @@ const size_t kLargeSkinBytes = 2 * 1024 * 1024;
 const int kParseRounds = 30;
 const int kPaintRounds = 60;
 
-const wchar_t kFirstStepsFlag[] = L"--first-steps";
-
-std::wstring SkinFileFromArgs(bool* pbFirstSteps)
+std::wstring SkinFileFromArgs(std::wstring* pMode)
 {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     int nArg = 1;
-    *pbFirstSteps = argv != nullptr && argc > nArg && wcscmp(argv[nArg], kFirstStepsFlag) == 0;
-    if (*pbFirstSteps) nArg++;
+    if (argv != nullptr && argc > nArg && wcsncmp(argv[nArg], L"--", 2) == 0) *pMode = argv[nArg++];
     std::wstring skinFile = argc > nArg && argv != nullptr ? argv[nArg] : SKIN_BENCH_TEST_SKIN;
     LocalFree(argv);
     return skinFile;
@@ -38,13 +36,19 @@ std::wstring SkinFileFromArgs(bool* pbFirstSteps)
 
 int main()
 {
-    bool bFirstSteps = false;
-    const std::wstring skinFile = SkinFileFromArgs(&bFirstSteps);
-    if (bFirstSteps) {
+    std::wstring mode;
+    const std::wstring skinFile = SkinFileFromArgs(&mode);
+    if (mode == L"--first-steps") {
         CPaintBench steps(skinFile, CSkinMarkupMaker::MakeWindowSkin());
         if (!steps.RunFirstSteps()) return 1;
         steps.PrintFirstSteps();
         return 0;
+    }
+    if (mode == L"--first-show")
+        return CPaintBench(skinFile, CSkinMarkupMaker::MakeWindowSkin()).RunFirstShow() ? 0 : 1;
+    if (!mode.empty()) {
+        printf("unknown option %ls\n", mode.c_str());
+        return 2;
     }
     auto library = MakeBenchMarkupUI<CXmlDocUI>(
         "main", "LoadFromMem", "LoadFromString",

@@ -2,7 +2,9 @@
 // skin benchmark, painted in full and after a hover, against one AlphaBlend of a DIB of
 // the same size measured in turns with it, and its markup parser against pugixml on the
 // large skin the main library's benchmark parses. Prints figures and ratios; asserts nothing.
-//   upd_skin_bench.exe [<folder with the test skin's images>]
+// With --first-steps, a first paint's parts one by one; with --first-show, only the
+// window's show and first paint and a bare window's: each in a process of its own.
+//   upd_skin_bench.exe [--first-steps|--first-show] [<folder with the test skin's images>]
 #include <windows.h>
 
 #include <cstdio>
@@ -27,16 +29,13 @@ const int kPaintRounds = 60;
 const size_t kLargeSkinBytes = 2 * 1024 * 1024;
 const int kParseRounds = 30;
 
-const wchar_t kFirstStepsFlag[] = L"--first-steps";
-
-// The arguments: [--first-steps] [<folder with the test skin's images>].
-std::wstring PicturesFromArgs(bool* pbFirstSteps)
+// The arguments: [--first-steps|--first-show] [<folder with the test skin's images>].
+std::wstring PicturesFromArgs(std::wstring* pMode)
 {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     int nArg = 1;
-    *pbFirstSteps = argv != nullptr && argc > nArg && wcscmp(argv[nArg], kFirstStepsFlag) == 0;
-    if (*pbFirstSteps) nArg++;
+    if (argv != nullptr && argc > nArg && wcsncmp(argv[nArg], L"--", 2) == 0) *pMode = argv[nArg++];
     std::wstring folder = argc > nArg && argv != nullptr ? argv[nArg] : UPD_SKIN_BENCH_PICTURES;
     LocalFree(argv);
     if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
@@ -89,6 +88,37 @@ int RunFirstSteps()
     return 0;
 }
 
+HWND CreateBenchWindow(CBenchUpdSkinWnd& wnd)
+{
+    HWND hWnd = wnd.Create(nullptr, L"Lumora updater skin benchmark", WS_POPUP, 0, 0, 0, kWidth, kHeight);
+    if (hWnd == nullptr || !wnd.IsBuilt()) {
+        printf("the updater library's benchmark window could not be built (error %lu)\n", GetLastError());
+        return nullptr;
+    }
+    return hWnd;
+}
+
+int RunFirstShow()
+{
+    CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
+    HWND hWnd = CreateBenchWindow(wnd);
+    if (hWnd == nullptr) return 1;
+    const double shown = CBenchPaintSteps::TimeShow(hWnd);
+    const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
+    CBenchPaintSteps::PumpMessages();
+    double bareShown = 0.0, bareFirstPaint = 0.0;
+    HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareShown, &bareFirstPaint);
+    if (hBare == nullptr) {
+        printf("the bare window could not be created (error %lu)\n", GetLastError());
+        return 1;
+    }
+    CBenchPaintSteps::PrintFirstShow("updater", shown, firstPaint, bareShown, bareFirstPaint);
+    DestroyWindow(hBare);
+    DestroyWindow(hWnd);
+    CBenchPaintSteps::PumpMessages();
+    return 0;
+}
+
 // The updater library's markup parser against pugixml, on the large skin the main
 // library's benchmark parses.
 int RunParse()
@@ -111,15 +141,17 @@ int RunParse()
 int main()
 {
     UpdUI::CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
-    bool bFirstSteps = false;
-    UpdUI::CWindowManagerUI::SetResourcePath(PicturesFromArgs(&bFirstSteps).c_str());
-    if (bFirstSteps) return RunFirstSteps();
-    CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
-    HWND hWnd = wnd.Create(nullptr, L"Lumora updater skin benchmark", WS_POPUP, 0, 0, 0, kWidth, kHeight);
-    if (hWnd == nullptr || !wnd.IsBuilt()) {
-        printf("the updater library's benchmark window could not be built (error %lu)\n", GetLastError());
-        return 1;
+    std::wstring mode;
+    UpdUI::CWindowManagerUI::SetResourcePath(PicturesFromArgs(&mode).c_str());
+    if (mode == L"--first-steps") return RunFirstSteps();
+    if (mode == L"--first-show") return RunFirstShow();
+    if (!mode.empty()) {
+        printf("unknown option %ls\n", mode.c_str());
+        return 2;
     }
+    CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
+    HWND hWnd = CreateBenchWindow(wnd);
+    if (hWnd == nullptr) return 1;
     const double shown = CBenchPaintSteps::TimeShow(hWnd);
     const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
     CBenchPaintSteps::PumpMessages();
@@ -186,12 +218,13 @@ int main()
         printf("ratio updater bare window's WM_PAINT of the button / full paint: %.3f\n", barePaint.Median() / full);
         printf("ratio updater first paint / full paint: %.2f\n", firstPaint / full);
     }
+    // One process's figures: the goals are on the medians of several fresh processes
+    // (--first-show), which the benchmark script prints.
     if (bareFirstPaint > 0.0)
-        printf("ratio updater library first paint / a bare window's first paint: %.2f (goal 2)\n",
+        printf("updater library, this process: first paint / a bare window's first paint: %.2f\n",
                firstPaint / bareFirstPaint);
-    // The paint ahead is done during the show: the two together are what a user waits for.
     if (bareShown + bareFirstPaint > 0.0)
-        printf("ratio updater library show + first paint / a bare window's: %.2f (goal 2)\n",
+        printf("updater library, this process: show + first paint / a bare window's: %.2f\n",
                (shown + firstPaint) / (bareShown + bareFirstPaint));
     if (barePaint.Median() > 0.0)
         printf("ratio updater library hover repaint / a bare window's paint of the same rectangle: %.2f (goal 1.5)\n",

@@ -28,15 +28,19 @@ template <class TWindow, class TManager, class TLayout, class TControl> class TP
 public:
     static const int kWidth = 200;
     static const int kHeight = 100;
+    // Past the size whose back buffer's pages are mapped on a worker thread while the tree
+    // is built (UIShared::CPageWarmerUI).
+    static const int kLargeWidth = 640;
+    static const int kLargeHeight = 480;
 
     TManager manager;
     TPaintCountingUI<TControl>* pLeft = nullptr;
     TPaintCountingUI<TControl>* pRight = nullptr;
 
     // Made hidden: the test shows it.
-    HWND CreateHidden(LPCWSTR pstrName)
+    HWND CreateHidden(LPCWSTR pstrName, int cx = kWidth, int cy = kHeight)
     {
-        return this->Create(nullptr, pstrName, WS_POPUP, 0, 30, 30, kWidth, kHeight);
+        return this->Create(nullptr, pstrName, WS_POPUP, 0, 30, 30, cx, cy);
     }
     // Pixels the window shows otherwise than the tree painted afresh would.
     int ShownUnlikePrinted() const
@@ -54,12 +58,19 @@ private:
         for (DWORD& pixel : pixels) pixel &= 0x00FFFFFF;
         return pixels;
     }
+    SIZE ClientSize() const
+    {
+        RECT rc = {};
+        GetClientRect(this->GetWindowHandle(), &rc);
+        return SIZE{ rc.right, rc.bottom };
+    }
     // What the window shows on the screen now.
     std::vector<DWORD> Shown() const
     {
-        CDibCanvas canvas(kWidth, kHeight);
+        const SIZE sz = ClientSize();
+        CDibCanvas canvas(sz.cx, sz.cy);
         HDC hDC = GetDC(this->GetWindowHandle());
-        BitBlt(canvas.DC(), 0, 0, kWidth, kHeight, hDC, 0, 0, SRCCOPY);
+        BitBlt(canvas.DC(), 0, 0, sz.cx, sz.cy, hDC, 0, 0, SRCCOPY);
         ReleaseDC(this->GetWindowHandle(), hDC);
         GdiFlush();
         return Opaque(canvas.Pixels());
@@ -67,7 +78,8 @@ private:
     // The tree as it is, painted afresh.
     std::vector<DWORD> Printed() const
     {
-        CDibCanvas canvas(kWidth, kHeight);
+        const SIZE sz = ClientSize();
+        CDibCanvas canvas(sz.cx, sz.cy);
         SendMessageW(this->GetWindowHandle(), WM_PRINTCLIENT, (WPARAM)canvas.DC(), PRF_CLIENT);
         GdiFlush();
         return Opaque(canvas.Pixels());
@@ -130,6 +142,45 @@ template <class TPaintAheadWnd> void ExpectAResizeBeforeTheFirstPaintRepaintsAll
     EXPECT_EQ(wnd.pRight->nPaints, 2);
     EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
 
+    DestroyWindow(wnd.GetWindowHandle());
+    PumpMessages(1);
+}
+
+// A window made at one size and resized before it shows: the back buffer made while the
+// tree was built is of the old size, and the window must still show the whole tree at the
+// new one, the part beyond the old size included.
+template <class TPaintAheadWnd> void ExpectAWindowResizedBeforeItShowsShowsItsWholeTree()
+{
+    TPaintAheadWnd wnd;
+    ASSERT_NE(wnd.CreateHidden(L"resized before shown", TPaintAheadWnd::kLargeWidth, TPaintAheadWnd::kLargeHeight),
+              nullptr);
+    SetWindowPos(wnd.GetWindowHandle(), nullptr, 0, 0, TPaintAheadWnd::kLargeWidth + 60,
+                 TPaintAheadWnd::kLargeHeight + 40, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(wnd.GetWindowHandle());
+    EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
+
+    DestroyWindow(wnd.GetWindowHandle());
+    PumpMessages(1);
+}
+
+// Windows destroyed as soon as they are made, while their back buffers' pages may still be
+// being mapped: the buffer's memory must outlive the worker, or the worker writes into
+// freed memory and the process falls over.
+template <class TPaintAheadWnd> void ExpectWindowsDestroyedAtOnceFreeTheirBuffersSafely()
+{
+    for (int i = 0; i < 20; i++) {
+        TPaintAheadWnd wnd;
+        ASSERT_NE(wnd.CreateHidden(L"destroyed at once", TPaintAheadWnd::kLargeWidth, TPaintAheadWnd::kLargeHeight),
+                  nullptr);
+        DestroyWindow(wnd.GetWindowHandle());
+    }
+    PumpMessages(1);
+    TPaintAheadWnd wnd;
+    ASSERT_NE(wnd.CreateHidden(L"shown after", TPaintAheadWnd::kLargeWidth, TPaintAheadWnd::kLargeHeight), nullptr);
+    ShowWindow(wnd.GetWindowHandle(), SW_SHOWNOACTIVATE);
+    UpdateWindow(wnd.GetWindowHandle());
+    EXPECT_EQ(wnd.ShownUnlikePrinted(), 0);
     DestroyWindow(wnd.GetWindowHandle());
     PumpMessages(1);
 }

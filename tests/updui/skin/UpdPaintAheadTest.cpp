@@ -26,3 +26,15 @@ TEST(UpdPaintAhead, AResizeBeforeTheFirstPaintRepaintsTheWholeTree)
     CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
     ExpectAResizeBeforeTheFirstPaintRepaintsAll<CPaintAheadWnd>();
 }
+
+TEST(UpdPaintAhead, AWindowResizedBeforeItShowsShowsItsWholeTree)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    ExpectAWindowResizedBeforeItShowsShowsItsWholeTree<CPaintAheadWnd>();
+}
+
+TEST(UpdPaintAhead, WindowsDestroyedAtOnceFreeTheirBuffersSafely)
+{
+    CWindowManagerUI::SetInstance(GetModuleHandleW(nullptr));
+    ExpectWindowsDestroyedAtOnceFreeTheirBuffersSafely<CPaintAheadWnd>();
+}
