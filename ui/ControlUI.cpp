@@ -460,9 +460,12 @@ void CControlUI::PaintBkColor(HDC hDC)
     } else {
         // A translucent colour is blended over what lies under it on every paint; kept like an image.
         const CPaintResultCacheUI::TKeyUI key = { nullptr, m_dwBackColor, 0, nullptr, false, 0 };
-        auto render = [this](HDC hColorDC, RECT rc) { CPainterUI::DrawColor(hColorDC, rc, m_dwBackColor); };
+        const HBITMAP hBackBuffer = m_pManager != nullptr ? m_pManager->GetOffscreenBitmap() : nullptr;
+        auto render = [this, hBackBuffer](HDC hColorDC, RECT rc) {
+            CPainterUI::DrawColor(hColorDC, rc, m_dwBackColor, hBackBuffer);
+        };
         if (!m_bkColorCache.Draw(hDC, m_rcItem, m_rcPaint, key, render))
-            CPainterUI::DrawColor(hDC, m_rcItem, m_dwBackColor);
+            CPainterUI::DrawColor(hDC, m_rcItem, m_dwBackColor, hBackBuffer);
     }
 }
 

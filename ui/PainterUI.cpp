@@ -15,6 +15,7 @@
 #include "WindowManagerUI.h"
 #include "uishared/GradientUI.h"
 #include "uishared/PenDrawingUI.h"
+#include "uishared/TranslucentFillUI.h"
 
 namespace {
 
@@ -161,7 +162,7 @@ bool CPainterUI::DrawImageDesc(HDC hDC, CWindowManagerUI* pManager, const RECT& 
     return true;
 }
 
-void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor)
+void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor, HBITMAP hTopDown)
 {
     const DWORD dwAlpha = dwColor >> 24;
     if (dwAlpha == 0 || IsRectEmpty(&rc)) return;
@@ -173,6 +174,7 @@ void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor)
     // The blend expects premultiplied pixels, as every loaded image is.
     DWORD dwPremultiplied = (dwAlpha << 24) | ((((dwColor >> 16) & 0xFF) * dwAlpha / 255) << 16) |
         ((((dwColor >> 8) & 0xFF) * dwAlpha / 255) << 8) | ((dwColor & 0xFF) * dwAlpha / 255);
+    if (UIShared::CTranslucentFillUI::Fill(hDC, hTopDown, rc, dwPremultiplied)) return;
     HDC hPixelDC = CPaintCacheUI::ForThisThread().PixelDC(dwPremultiplied);
     if (hPixelDC == nullptr) return;
     BLENDFUNCTION blend = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };

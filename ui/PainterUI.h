@@ -29,7 +29,9 @@ public:
                           const RECT& rcCorners, bool bAlphaChannel, BYTE uFade = 255, bool bHole = false);
     static bool DrawImageDesc(HDC hDC, CWindowManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                               LPCWSTR pStrImage, LPCWSTR pStrModify = nullptr);
-    static void DrawColor(HDC hDC, const RECT& rc, DWORD dwColor);
+    // hTopDown: the back buffer's bitmap when hDC draws into it, so that a translucent
+    // colour is blended straight into its pixels (UIShared::CTranslucentFillUI).
+    static void DrawColor(HDC hDC, const RECT& rc, DWORD dwColor, HBITMAP hTopDown = nullptr);
     static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);

@@ -1,6 +1,7 @@
 #include "DirectEnlargeUI.h"
 
 #include "BilinearEnlargeUI.h"
+#include "DibTargetUI.h"
 
 namespace UIShared {
 
@@ -14,15 +15,6 @@ int WidthOf(const RECT& rc)
 int HeightOf(const RECT& rc)
 {
     return rc.bottom - rc.top;
-}
-
-// A 32-bit DIB section whose rows follow each other without a gap; which way they run is
-// the caller's to know.
-bool ReadDib(HBITMAP hBitmap, DIBSECTION* pDib)
-{
-    return hBitmap != nullptr && GetObjectW(hBitmap, sizeof(*pDib), pDib) == sizeof(*pDib) &&
-        pDib->dsBm.bmBits != nullptr && pDib->dsBm.bmBitsPixel == 32 && pDib->dsBmih.biCompression == BI_RGB &&
-        pDib->dsBm.bmWidthBytes == pDib->dsBm.bmWidth * 4;
 }
 
 } // namespace
@@ -52,7 +44,7 @@ long long CDirectEnlargeUI::PaintedPixels(const RECT& rcDest, const RECT& rcPain
 bool CDirectEnlargeUI::FindSourcePixels(const TSourceUI& source, const DWORD** ppPart, int* pnRowLength)
 {
     DIBSECTION dib = {};
-    if (!ReadDib(source.hBitmap, &dib)) return false;
+    if (!CDibTargetUI::ReadDib(source.hBitmap, &dib)) return false;
     const RECT& rc = source.rcPart;
     if (rc.left < 0 || rc.top < 0 || rc.left >= rc.right || rc.top >= rc.bottom || rc.right > dib.dsBm.bmWidth ||
         rc.bottom > dib.dsBm.bmHeight)
@@ -62,51 +54,16 @@ bool CDirectEnlargeUI::FindSourcePixels(const TSourceUI& source, const DWORD** p
     return true;
 }
 
-// Logical coordinates that are device ones moved by an offset, as a paint's window
-// origin moves them, and nothing mirrored or scaled.
-bool CDirectEnlargeUI::IsPlainMapping(HDC hDC, POINT* pptOffset)
-{
-    POINT ptWindow = {}, ptViewport = {};
-    if (GetMapMode(hDC) != MM_TEXT || GetGraphicsMode(hDC) != GM_COMPATIBLE || GetLayout(hDC) != 0 ||
-        !GetWindowOrgEx(hDC, &ptWindow) || !GetViewportOrgEx(hDC, &ptViewport))
-        return false;
-    pptOffset->x = ptViewport.x - ptWindow.x;
-    pptOffset->y = ptViewport.y - ptWindow.y;
-    return true;
-}
-
-bool CDirectEnlargeUI::FindTarget(HDC hDC, HBITMAP hTopDown, const RECT& rcDest, const RECT& rcPaint,
-                                  TTargetUI* pTarget)
-{
-    if (hDC == nullptr || hTopDown == nullptr || GetObjectType(hDC) != OBJ_MEMDC ||
-        GetCurrentObject(hDC, OBJ_BITMAP) != hTopDown)
-        return false;
-    DIBSECTION dib = {};
-    POINT ptOffset = {};
-    if (!ReadDib(hTopDown, &dib) || !IsPlainMapping(hDC, &ptOffset)) return false;
-    RECT rcClip = {};
-    const int nClip = GetClipBox(hDC, &rcClip);
-    if (nClip != SIMPLEREGION && nClip != NULLREGION) return false;
-    RECT rcPart = {};
-    if (nClip == SIMPLEREGION && IntersectRect(&rcPart, &rcDest, &rcPaint)) IntersectRect(&rcPart, &rcPart, &rcClip);
-    OffsetRect(&rcPart, ptOffset.x, ptOffset.y);
-    const RECT rcBitmap = { 0, 0, dib.dsBm.bmWidth, dib.dsBm.bmHeight };
-    if (!IntersectRect(&pTarget->rcDevice, &rcPart, &rcBitmap)) SetRectEmpty(&pTarget->rcDevice);
-    pTarget->pBits = static_cast<DWORD*>(dib.dsBm.bmBits);
-    pTarget->nRowLength = dib.dsBm.bmWidth;
-    pTarget->ptDest = POINT{ rcDest.left + ptOffset.x, rcDest.top + ptOffset.y };
-    return true;
-}
-
 bool CDirectEnlargeUI::Draw(HDC hDC, HBITMAP hTopDown, const RECT& rcDest, const RECT& rcPaint, const TSourceUI& source)
 {
     const DWORD* pSource = nullptr;
     int nSourceRowLength = 0;
-    TTargetUI target = {};
+    CDibTargetUI::TTargetUI target = {};
     if (!FindSourcePixels(source, &pSource, &nSourceRowLength)) return false;
     TResampleBlockUI block = { pSource, WidthOf(source.rcPart), HeightOf(source.rcPart), nSourceRowLength,
                                nullptr, WidthOf(rcDest),        HeightOf(rcDest),        0 };
-    if (!CBilinearEnlargeUI::Applies(block) || !FindTarget(hDC, hTopDown, rcDest, rcPaint, &target)) return false;
+    if (!CBilinearEnlargeUI::Applies(block) || !CDibTargetUI::Find(hDC, hTopDown, rcDest, rcPaint, &target))
+        return false;
     if (IsRectEmpty(&target.rcDevice)) return true; // nothing of it shows
     const RECT& rcDevice = target.rcDevice;
     const RECT rcInPicture = { rcDevice.left - target.ptDest.x, rcDevice.top - target.ptDest.y,

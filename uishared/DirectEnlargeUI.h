@@ -43,17 +43,7 @@ public:
     static long long PaintedPixels(const RECT& rcDest, const RECT& rcPaint);
 
 private:
-    struct TTargetUI
-    {
-        DWORD* pBits;
-        int nRowLength;
-        RECT rcDevice; // rcDest's painted part, in the DIB's pixels
-        POINT ptDest;  // rcDest's corner, in the DIB's pixels
-    };
-
     static bool FindSourcePixels(const TSourceUI& source, const DWORD** ppPart, int* pnRowLength);
-    static bool FindTarget(HDC hDC, HBITMAP hTopDown, const RECT& rcDest, const RECT& rcPaint, TTargetUI* pTarget);
-    static bool IsPlainMapping(HDC hDC, POINT* pptOffset);
 };
 
 } // namespace UIShared

@@ -603,7 +603,8 @@ void CControlUI::PaintBkColor(HDC hDC)
         DWORD dwColor = GetAdjustColor(m_dwBackColor);
         // A translucent colour covers the whole control so that partial repaints do
         // not blend the same pixels twice at different times.
-        CPainterUI::DrawColor(hDC, m_dwBackColor >= 0xFF000000 ? m_rcPaint : m_rcItem, dwColor);
+        CPainterUI::DrawColor(hDC, m_dwBackColor >= 0xFF000000 ? m_rcPaint : m_rcItem, dwColor,
+                              m_pManager != nullptr ? m_pManager->GetOffscreenBitmap() : nullptr);
         return;
     }
     if (m_dwBackColor3 != 0) {

@@ -18,6 +18,7 @@
 #include "uishared/DrawnCopyUI.h"
 #include "uishared/GradientUI.h"
 #include "uishared/PenDrawingUI.h"
+#include "uishared/TranslucentFillUI.h"
 
 namespace UpdUI {
 
@@ -258,7 +259,7 @@ bool CPainterUI::DrawNamedImage(HDC hDC, CWindowManagerUI* pManager, const RECT&
     return true;
 }
 
-void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor)
+void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor, HBITMAP hTopDown)
 {
     const DWORD dwAlpha = dwColor >> 24;
     if (dwAlpha == 0 || IsRectEmpty(&rc)) return;
@@ -271,6 +272,7 @@ void CPainterUI::DrawColor(HDC hDC, const RECT& rc, DWORD dwColor)
     // Images are premultiplied, and the blend expects the one pixel to be so as well.
     DWORD dwPixel = (dwAlpha << 24) | ((((dwColor >> 16) & 0xFF) * dwAlpha / 255) << 16) |
         ((((dwColor >> 8) & 0xFF) * dwAlpha / 255) << 8) | ((dwColor & 0xFF) * dwAlpha / 255);
+    if (UIShared::CTranslucentFillUI::Fill(hDC, hTopDown, rc, dwPixel)) return;
     HDC hPixelDC = CPaintCacheUI::ForThisThread().PixelDC(dwPixel);
     if (hPixelDC == nullptr) return;
     BLENDFUNCTION blend = { AC_SRC_OVER, 0, 255, AC_SRC_ALPHA };

@@ -39,7 +39,9 @@ public:
     static bool DrawNamedImage(HDC hDC, CWindowManagerUI* pManager, const RECT& rcItem, const RECT& rcPaint,
                                LPCWSTR pStrName, LPCWSTR pStrType, const RECT& rcDest, const RECT& rcSource,
                                const RECT& rcCorners, DWORD dwMask, BYTE uFade, bool bHole, bool bTiledX, bool bTiledY);
-    static void DrawColor(HDC hDC, const RECT& rc, DWORD dwColor);
+    // hTopDown: the back buffer's bitmap when hDC draws into it, so that a translucent
+    // colour is blended straight into its pixels (UIShared::CTranslucentFillUI).
+    static void DrawColor(HDC hDC, const RECT& rc, DWORD dwColor, HBITMAP hTopDown = nullptr);
     static void DrawGradient(HDC hDC, const RECT& rc, DWORD dwFirst, DWORD dwSecond, bool bVertical, int nSteps);
     static void DrawLine(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
     static void DrawRect(HDC hDC, const RECT& rc, int nSize, DWORD dwPenColor);
