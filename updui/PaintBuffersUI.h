@@ -1,7 +1,7 @@
 #pragma once
 #include <windows.h>
 
-#include "uishared/PageWarmerUI.h"
+#include "uishared/OffscreenSurfaceUI.h"
 
 namespace UpdUI {
 
@@ -20,15 +20,14 @@ public:
     void Drop();
     void DropBackdrop();
 
-    // Makes the off-screen surface, compatible with the paint DC and of the client
-    // size, with its bitmap selected into its DC, unless a bitmap of that size is there.
-    void MakeOffscreen(HDC hDcPaint, const RECT& rcClient);
-    // MakeOffscreen, with the surface's fresh pages mapped on a worker thread
-    // (UIShared::CPageWarmerUI): for a window whose skin is still to be built.
-    void MakeOffscreenAhead(HDC hDcPaint, const RECT& rcClient);
-    bool HasOffscreen() const;
-    HDC GetOffscreenDC() const;
-    HBITMAP GetOffscreenBitmap() const;
+    // The off-screen surface of the client's size (UIShared::COffscreenSurfaceUI), made
+    // again when the size changed.
+    void MakeOffscreen(HDC hDcPaint, const RECT& rcClient) { m_offscreen.Make(hDcPaint, rcClient); }
+    // For a window whose skin is still to be built.
+    void MakeOffscreenAhead(HDC hDcPaint, const RECT& rcClient) { m_offscreen.MakeAhead(hDcPaint, rcClient); }
+    bool HasOffscreen() const { return m_offscreen.IsMade(); }
+    HDC GetOffscreenDC() const { return m_offscreen.GetDC(); }
+    HBITMAP GetOffscreenBitmap() const { return m_offscreen.GetBitmap(); }
 
     bool HasBackdrop() const;
     // Keeps rcPaint of what hDcSource shows, on a surface of the client size.
@@ -37,16 +36,9 @@ public:
     void CopyBackdrop(HDC hDC, const RECT& rcPaint) const;
 
 private:
-    void DropOffscreen();
-
-    HDC m_hDcOffscreen;
+    UIShared::COffscreenSurfaceUI m_offscreen;
     HDC m_hDcBackground;
-    HBITMAP m_hbmpOffscreen;
     HBITMAP m_hbmpBackground;
-    SIZE m_szOffscreen;
-    DWORD* m_pOffscreenBits;
-    // Every use of the off-screen surface waits for it first.
-    mutable UIShared::CPageWarmerUI m_warmer;
 };
 
 } // namespace UpdUI

@@ -37,6 +37,13 @@ double CBenchPaintSteps::TimeShow(HWND hWnd)
     return CBenchSamples::Now() - start;
 }
 
+void CBenchPaintSteps::ShowFirstTime(HWND hWnd, double* pShown, double* pFirstPaint)
+{
+    *pShown = TimeShow(hWnd);
+    *pFirstPaint = TimeFullPaint(hWnd);
+    PumpMessages();
+}
+
 double CBenchPaintSteps::TimePrintClient(HWND hWnd, HDC hDC)
 {
     const double start = CBenchSamples::Now();

@@ -22,6 +22,8 @@ public:
     // tree laid out and painted ahead into the back buffer) is timed here, not in the
     // first paint.
     static double TimeShow(HWND hWnd);
+    // A hidden window shown and painted for the first time: its show and its first WM_PAINT.
+    static void ShowFirstTime(HWND hWnd, double* pShown, double* pFirstPaint);
     // The tree painted into a DIB through WM_PRINTCLIENT.
     static double TimePrintClient(HWND hWnd, HDC hDC);
     // One AlphaBlend of a whole same-size DIB: the reference unit.

@@ -53,7 +53,7 @@ bool CPaintBench::Run(int nRounds)
     CBenchSkinWnd wnd(m_skinFile, m_markup);
     HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
     if (hWnd == nullptr) return false;
-    ShowFirstTime(hWnd);
+    CBenchPaintSteps::ShowFirstTime(hWnd, &m_shown, &m_firstPaint);
     SaveFirstWindow(hWnd);
 
     CBenchDib canvas(kWidth, kHeight), source(kWidth, kHeight), target(kWidth, kHeight);
@@ -91,19 +91,12 @@ bool CPaintBench::Run(int nRounds)
     return true;
 }
 
-void CPaintBench::ShowFirstTime(HWND hWnd)
-{
-    m_shown = CBenchPaintSteps::TimeShow(hWnd);
-    m_firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
-    CBenchPaintSteps::PumpMessages();
-}
-
 bool CPaintBench::RunFirstShow()
 {
     CBenchSkinWnd wnd(m_skinFile, m_markup);
     HWND hWnd = CreateWindowOf(wnd, WS_POPUP);
     if (hWnd == nullptr) return false;
-    ShowFirstTime(hWnd);
+    CBenchPaintSteps::ShowFirstTime(hWnd, &m_shown, &m_firstPaint);
     HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &m_bareShown, &m_bareFirstPaint);
     if (hBare == nullptr) {
         printf("the bare window could not be created (error %lu)\n", GetLastError());

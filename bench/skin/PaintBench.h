@@ -31,7 +31,6 @@ public:
 
 private:
     HWND CreateWindowOf(CBenchSkinWnd& wnd, DWORD dwStyle);
-    void ShowFirstTime(HWND hWnd);
     void PrintLine(const char* pstrWhat, const CBenchSamples& samples) const;
     void SplitFirstPaint(HWND hWnd, CWindowManagerUI& manager);
 

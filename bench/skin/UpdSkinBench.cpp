@@ -103,9 +103,8 @@ int RunFirstShow()
     CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
     HWND hWnd = CreateBenchWindow(wnd);
     if (hWnd == nullptr) return 1;
-    const double shown = CBenchPaintSteps::TimeShow(hWnd);
-    const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
-    CBenchPaintSteps::PumpMessages();
+    double shown = 0.0, firstPaint = 0.0;
+    CBenchPaintSteps::ShowFirstTime(hWnd, &shown, &firstPaint);
     double bareShown = 0.0, bareFirstPaint = 0.0;
     HWND hBare = CBenchPaintSteps::CreateBareWindow(kWidth, kHeight, &bareShown, &bareFirstPaint);
     if (hBare == nullptr) {
@@ -152,9 +151,8 @@ int main()
     CBenchUpdSkinWnd wnd(CSkinMarkupMaker::Widen(CSkinMarkupMaker::MakeWindowSkin()));
     HWND hWnd = CreateBenchWindow(wnd);
     if (hWnd == nullptr) return 1;
-    const double shown = CBenchPaintSteps::TimeShow(hWnd);
-    const double firstPaint = CBenchPaintSteps::TimeFullPaint(hWnd);
-    CBenchPaintSteps::PumpMessages();
+    double shown = 0.0, firstPaint = 0.0;
+    CBenchPaintSteps::ShowFirstTime(hWnd, &shown, &firstPaint);
     {
         // What the first paint showed, beside the tree painted later (upd_skin_bench_window.bmp).
         CBenchDib shown(kWidth, kHeight);
