@@ -3,7 +3,7 @@
 #include <tlhelp32.h>
 
 #include <cwchar>
-#include <set>
+#include <map>
 
 namespace {
 
@@ -33,8 +33,26 @@ void KillOne(DWORD id)
     }
 }
 
-// The processes whose parent is one of these.
-std::vector<DWORD> ChildrenOf(const std::set<DWORD>& parents)
+// When a process began (0 when it cannot be read).
+ULONGLONG CreationTime(DWORD id)
+{
+    ULONGLONG time = 0;
+    if (HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, id)) {
+        FILETIME creation = {}, exit = {}, kernel = {}, user = {};
+        if (GetProcessTimes(process, &creation, &exit, &kernel, &user))
+            time = (ULONGLONG)creation.dwHighDateTime << 32 | creation.dwLowDateTime;
+        CloseHandle(process);
+    }
+    return time;
+}
+
+// The processes these started (each with when it began). A process id is given again
+// once its process has ended, so a process that began before the one its parent id names
+// is the orphan of an earlier holder of that id, not its child: Wine's desktop process,
+// started by the warm-up program long gone, was ended so whenever a test's program took
+// that program's id, and every later test found no notification area. The desktop is
+// never a test's to end either way.
+std::vector<DWORD> ChildrenOf(const std::map<DWORD, ULONGLONG>& parents)
 {
     std::vector<DWORD> children;
     HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
@@ -42,8 +60,12 @@ std::vector<DWORD> ChildrenOf(const std::set<DWORD>& parents)
     PROCESSENTRY32W entry = {};
     entry.dwSize = sizeof(entry);
     for (BOOL more = Process32FirstW(snapshot, &entry); more; more = Process32NextW(snapshot, &entry)) {
-        if (parents.count(entry.th32ParentProcessID) != 0 && parents.count(entry.th32ProcessID) == 0)
-            children.push_back(entry.th32ProcessID);
+        const auto parent = parents.find(entry.th32ParentProcessID);
+        if (parent == parents.end() || parents.count(entry.th32ProcessID) != 0) continue;
+        if (_wcsicmp(entry.szExeFile, L"explorer.exe") == 0) continue;
+        const ULONGLONG began = CreationTime(entry.th32ProcessID);
+        if (began == 0 || began < parent->second) continue;
+        children.push_back(entry.th32ProcessID);
     }
     CloseHandle(snapshot);
     return children;
@@ -55,13 +77,14 @@ std::vector<DWORD> ChildrenOf(const std::set<DWORD>& parents)
 // goes too, and what those started, whatever their names.
 void Kill(const std::vector<RunningProcess>& processes)
 {
-    std::set<DWORD> killed;
+    std::map<DWORD, ULONGLONG> killed;
     std::vector<DWORD> next;
     for (const RunningProcess& running : processes) next.push_back(running.id);
     const DWORD self = GetCurrentProcessId();
     while (!next.empty()) {
         for (DWORD id : next) {
-            if (id == self || !killed.insert(id).second) continue;
+            if (id == self || killed.count(id) != 0) continue;
+            killed[id] = CreationTime(id);
             KillOne(id);
         }
         next = ChildrenOf(killed);
