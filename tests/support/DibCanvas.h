@@ -18,6 +18,7 @@ public:
     // False when the DIB could not be made (a size beyond the system's means).
     bool IsValid() const { return m_pBits != nullptr; }
     HDC DC() const { return m_hDC; }
+    HBITMAP Bitmap() const { return m_hBitmap; }
     int Width() const { return m_cx; }
     int Height() const { return m_cy; }
     RECT Rect() const { return RECT{ 0, 0, m_cx, m_cy }; }

@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "DibCanvas.h"
 #include "uishared/ImageDecoderUI.h"
 #include "uishared/TranslucentFillUI.h"
 
@@ -14,42 +15,18 @@ namespace {
 // 256 x 256: every byte value under every colour, in each channel.
 const int kSide = 256;
 
-class CCanvas
+// Each channel runs through all 256 values along a row, each at another place.
+class CCanvas : public CDibCanvas
 {
 public:
-    CCanvas() : m_hDC(CreateCompatibleDC(nullptr))
+    CCanvas() : CDibCanvas(kSide, kSide)
     {
-        m_hBitmap = CImageDecoderUI::CreateTopDownDib(nullptr, kSide, kSide, &m_pBits);
-        if (m_hBitmap != nullptr) m_hOld = SelectObject(m_hDC, m_hBitmap);
-        // Each channel runs through all 256 values along a row, each at another place.
+        DWORD* pBits = Bits();
         for (int y = 0; y < kSide; y++)
             for (int x = 0; x < kSide; x++)
-                m_pBits[y * kSide + x] = (DWORD)((x + 3 * y) & 0xFF) << 24 | (DWORD)((x + y) & 0xFF) << 16 |
+                pBits[y * kSide + x] = (DWORD)((x + 3 * y) & 0xFF) << 24 | (DWORD)((x + y) & 0xFF) << 16 |
                     (DWORD)((255 - x) & 0xFF) << 8 | (DWORD)x;
     }
-    ~CCanvas()
-    {
-        if (m_hBitmap != nullptr) SelectObject(m_hDC, m_hOld);
-        DeleteDC(m_hDC);
-        if (m_hBitmap != nullptr) DeleteObject(m_hBitmap);
-    }
-    CCanvas(const CCanvas&) = delete;
-    CCanvas& operator=(const CCanvas&) = delete;
-
-    bool IsValid() const { return m_hBitmap != nullptr; }
-    HDC DC() const { return m_hDC; }
-    HBITMAP Bitmap() const { return m_hBitmap; }
-    std::vector<DWORD> Pixels() const
-    {
-        GdiFlush();
-        return std::vector<DWORD>(m_pBits, m_pBits + kSide * kSide);
-    }
-
-private:
-    HDC m_hDC;
-    HBITMAP m_hBitmap = nullptr;
-    HGDIOBJ m_hOld = nullptr;
-    DWORD* m_pBits = nullptr;
 };
 
 // What the platform's blend of one premultiplied pixel stretched over rc gives.
