@@ -55,7 +55,7 @@ CMarkupTextUI::CMarkupTextUI(HDC hDC, CWindowManagerUI* pManager, DWORD dwTextCo
       m_nLinkRects(nLinkRects),
       m_nLinkCapacity(prcLinks != nullptr && sLinks != nullptr && nLinkRects > 0 ? nLinkRects : 0), m_uStyle(uStyle),
       m_bDraw((uStyle & DT_CALCRECT) == 0), m_rc(), m_state(), m_x(0), m_yLine(0), m_cxExtent(0), m_nLinks(0),
-      m_bHoverFound(false), m_bEnded(false)
+      m_bHoverFound(false), m_bEnded(false), m_hFontInDC(nullptr)
 {
     m_state.bSelected = false;
     m_state.bRaw = false;
@@ -371,10 +371,9 @@ void CMarkupTextUI::PopFont()
     m_state.fonts.pop_back();
     TFontInfoUI* pNow = m_pManager->GetFontInfo(CurrentFont());
     if (pLeaving != nullptr && pNow != nullptr && pLeaving->bItalic && !pNow->bItalic) {
-        HFONT hOld = (HFONT)SelectObject(m_hDC, pLeaving->hFont);
+        UseFont(pLeaving->hFont);
         ABC abc = {};
         if (GetCharABCWidthsW(m_hDC, L' ', L' ', &abc) && abc.abcC > 0) m_x += abc.abcC / 2;
-        SelectObject(m_hDC, hOld);
     }
 }
 
@@ -444,10 +443,20 @@ const TEXTMETRICW& CMarkupTextUI::MetricsOf(HFONT hFont)
 {
     auto found = m_metrics.find(hFont);
     if (found != m_metrics.end()) return found->second;
-    SelectObject(m_hDC, hFont);
+    UseFont(hFont);
     TEXTMETRICW tm = {};
     GetTextMetricsW(m_hDC, &tm);
     return m_metrics[hFont] = tm;
+}
+
+// Selecting a font costs the platform a search of its fonts even when the DC holds it
+// already, and every run and piece of text asks for the current font: a font goes into
+// the DC only when it is another than the one there.
+void CMarkupTextUI::UseFont(HFONT hFont)
+{
+    if (hFont == m_hFontInDC) return;
+    SelectObject(m_hDC, hFont);
+    m_hFontInDC = hFont;
 }
 
 // Plain characters up to the next tag, line feed or the end; cut where the line is full.
@@ -467,7 +476,7 @@ LPCWSTR CMarkupTextUI::DoRun(LPCWSTR p, bool bEmit, bool& bLineFull, TLineUI& li
         q++;
     }
     const int nChars = (int)(q - p);
-    SelectObject(m_hDC, CurrentFont());
+    UseFont(CurrentFont());
     if (!bEmit) NoteFont(line);
     const bool bLineStart = m_x <= m_rc.left;
     int nFit = FitRun(p, nChars, m_rc.right - m_x, bLineStart);
@@ -508,12 +517,11 @@ int CMarkupTextUI::FitRun(LPCWSTR pstrRun, int nChars, int cxAvailable, bool bLi
 void CMarkupTextUI::Output(LPCWSTR pstrText, int nChars, bool bEmit, const TLineUI& line)
 {
     if (nChars <= 0) return;
-    SelectObject(m_hDC, CurrentFont());
+    UseFont(CurrentFont());
     SIZE sz = {};
     GetTextExtentPoint32W(m_hDC, pstrText, nChars, &sz);
     if (bEmit && m_bDraw) {
-        TEXTMETRICW tm = {};
-        GetTextMetricsW(m_hDC, &tm);
+        const TEXTMETRICW& tm = MetricsOf(CurrentFont());
         DWORD dwColor = m_state.colors.empty() ? m_dwTextColor : m_state.colors.back();
         SetTextColor(m_hDC, CPainterUI::ToColorRef(dwColor));
         if (m_state.bSelected) {

@@ -113,6 +113,7 @@ private:
     void PopColor();
     void NoteFont(TLineUI& line);
     const TEXTMETRICW& MetricsOf(HFONT hFont);
+    void UseFont(HFONT hFont);
     LPCWSTR DoRun(LPCWSTR p, bool bEmit, bool& bLineFull, TLineUI& line);
     int FitRun(LPCWSTR pstrRun, int nChars, int cxAvailable, bool bLineStart) const;
     void Output(LPCWSTR pstrText, int nChars, bool bEmit, const TLineUI& line);
@@ -140,6 +141,7 @@ private:
     // Metrics read once per font: every tag notes the font's height on its line, and reading
     // them from the DC for each of thousands of tags took seconds.
     std::map<HFONT, TEXTMETRICW> m_metrics;
+    HFONT m_hFontInDC; // selected by this drawing; null before its first (the DC's own until then)
     mutable UIShared::CClosingBracketSearchUI m_closingSearch;
 };
 

@@ -163,6 +163,33 @@ TEST_F(UpdPainterTest, CalcRectMeasuresWithoutDrawing)
     EXPECT_GT(rc.bottom, 5);
 }
 
+// Each run is measured in its own font, whichever font the run before it left in the DC:
+// the width of a text whose font changes is the sum of its runs' widths.
+TEST_F(UpdPainterTest, EachRunIsMeasuredInItsOwnFont)
+{
+    CDibCanvas canvas(600, 60, RGB(255, 255, 255));
+    auto width = [&](LPCWSTR pstrText) {
+        RECT rc = { 0, 0, 600, 60 };
+        int nLinks = 0;
+        CPainterUI::DrawMarkupText(canvas.DC(), &m_manager, rc, pstrText, 0xFF000000, nullptr, nullptr, nLinks,
+                                   DT_CALCRECT | DT_SINGLELINE);
+        return rc.right - rc.left;
+    };
+    const int cxPlain = width(L"WWWW"), cxBold = width(L"<b>WWWW</b>");
+    ASSERT_NE(cxPlain, cxBold) << "the test needs a bold font of another width";
+    const struct
+    {
+        LPCWSTR pstrText;
+        int cxExpected;
+    } kCases[] = {
+        { L"<b>WWWW</b>WWWW", cxBold + cxPlain },
+        { L"WWWW<b>WWWW</b>WWWW", 2 * cxPlain + cxBold },
+        { L"<b>WWWW</b>WWWW<b>WWWW</b>", 2 * cxBold + cxPlain },
+        { L"<c #FFFF0000><b>WWWW</b></c>WWWW<b>WWWW</b>", 2 * cxBold + cxPlain },
+    };
+    for (const auto& c : kCases) EXPECT_EQ(c.cxExpected, width(c.pstrText)) << c.pstrText;
+}
+
 // A text far longer than its box wraps line by line; each line looks only at what can fit
 // on it (looking at the whole rest for every line took minutes for this text).
 TEST_F(UpdPainterTest, AVeryLongTextWrapsLineByLine)
