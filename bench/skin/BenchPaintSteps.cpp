@@ -150,3 +150,19 @@ void CBenchPaintSteps::PrintFirstShow(const char* pstrLibrary, double shown, dou
            "%.3f ms\n",
            pstrLibrary, shown * 1000.0, firstPaint * 1000.0, bareShown * 1000.0, bareFirstPaint * 1000.0);
 }
+
+int CBenchPaintSteps::RunBareFirstShow(const char* pstrLibrary, int cx, int cy)
+{
+    double shown = 0.0, firstPaint = 0.0;
+    HWND hBare = CreateBareWindow(cx, cy, &shown, &firstPaint);
+    if (hBare == nullptr) {
+        printf("the bare window could not be created (error %lu)\n", GetLastError());
+        return 1;
+    }
+    PumpMessages();
+    printf("first show of a bare window in the %s library's benchmark: shown %.3f ms, first paint %.3f ms\n",
+           pstrLibrary, shown * 1000.0, firstPaint * 1000.0);
+    DestroyWindow(hBare);
+    PumpMessages();
+    return 0;
+}

@@ -60,6 +60,11 @@ public:
     // script takes the medians of over several processes (first_show_report.py).
     static void PrintFirstShow(const char* pstrLibrary, double shown, double firstPaint, double bareShown,
                                double bareFirstPaint);
+    // A bare window shown and painted as the first window of its process, as the skinned
+    // window is in its own: both then pay what a process's first window pays the platform
+    // (its first activation, the input method's window, the first surface). One line, as
+    // PrintFirstShow's; returns the process's exit code.
+    static int RunBareFirstShow(const char* pstrLibrary, int cx, int cy);
 
 private:
     static double Now();

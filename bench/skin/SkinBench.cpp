@@ -2,14 +2,16 @@
 // generated skin, and one full paint of a main-window-sized skinned window against one
 // AlphaBlend of a DIB of the same size. Prints figures and ratios; asserts nothing.
 // With --first-steps, only the parts of a first paint one by one, in this fresh process;
-// with --first-show, only the window's show and first paint and a bare window's.
-//   skin_bench.exe [--first-steps|--first-show] [<packed skin file with the test images>]
+// with --first-show, only the window's show and first paint and a bare window's; with
+// --bare-first-show, only a bare window's, the first window of this process.
+//   skin_bench.exe [--first-steps|--first-show|--bare-first-show] [<packed skin file with the test images>]
 #include <windows.h>
 
 #include <cstdio>
 #include <cwchar>
 #include <string>
 
+#include "BenchPaintSteps.h"
 #include "PaintBench.h"
 #include "ParseBench.h"
 #include "SkinMarkupMaker.h"
@@ -44,6 +46,9 @@ int main()
         steps.PrintFirstSteps();
         return 0;
     }
+    if (mode == L"--bare-first-show")
+        return CBenchPaintSteps::RunBareFirstShow("main", CSkinMarkupMaker::WINDOW_WIDTH,
+                                                  CSkinMarkupMaker::WINDOW_HEIGHT);
     if (mode == L"--first-show")
         return CPaintBench(skinFile, CSkinMarkupMaker::MakeWindowSkin()).RunFirstShow() ? 0 : 1;
     if (!mode.empty()) {

@@ -3,8 +3,9 @@
 // the same size measured in turns with it, and its markup parser against pugixml on the
 // large skin the main library's benchmark parses. Prints figures and ratios; asserts nothing.
 // With --first-steps, a first paint's parts one by one; with --first-show, only the
-// window's show and first paint and a bare window's: each in a process of its own.
-//   upd_skin_bench.exe [--first-steps|--first-show] [<folder with the test skin's images>]
+// window's show and first paint and a bare window's; with --bare-first-show, only a bare
+// window's, the first window of the process: each in a process of its own.
+//   upd_skin_bench.exe [--first-steps|--first-show|--bare-first-show] [<folder with the test skin's images>]
 #include <windows.h>
 
 #include <cstdio>
@@ -29,7 +30,7 @@ const int kPaintRounds = 60;
 const size_t kLargeSkinBytes = 2 * 1024 * 1024;
 const int kParseRounds = 30;
 
-// The arguments: [--first-steps|--first-show] [<folder with the test skin's images>].
+// The arguments: [--first-steps|--first-show|--bare-first-show] [<folder with the test skin's images>].
 std::wstring PicturesFromArgs(std::wstring* pMode)
 {
     int argc = 0;
@@ -144,6 +145,7 @@ int main()
     UpdUI::CWindowManagerUI::SetResourcePath(PicturesFromArgs(&mode).c_str());
     if (mode == L"--first-steps") return RunFirstSteps();
     if (mode == L"--first-show") return RunFirstShow();
+    if (mode == L"--bare-first-show") return CBenchPaintSteps::RunBareFirstShow("updater", kWidth, kHeight);
     if (!mode.empty()) {
         printf("unknown option %ls\n", mode.c_str());
         return 2;

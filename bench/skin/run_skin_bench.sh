@@ -5,7 +5,8 @@
 # Each ratio with a goal is a line of its own, the same for both libraries:
 #   ratio <main|updater> library <what>: <value> (goal <goal>)
 # A window's show and first paint happen once per process: their ratios are the medians
-# of FIRST_SHOW_RUNS (default 9) fresh processes of each library, taken in turns.
+# of FIRST_SHOW_RUNS (default 9) fresh processes of each library, taken in turns with as
+# many processes whose first window is a bare one.
 #   bench/skin/run_skin_bench.sh [build folder, default build/out]
 # Build it first: cmake --build build/out --target skin_bench
 set -euo pipefail
@@ -37,5 +38,9 @@ fi
 FIRST_SHOW_RUNS="${FIRST_SHOW_RUNS:-9}"
 for _ in $(seq "$FIRST_SHOW_RUNS"); do
   "$WINE" ./skin_bench.exe --first-show "$SKIN_WIN"
-  if [ -f ./upd_skin_bench.exe ]; then "$WINE" ./upd_skin_bench.exe --first-show; fi
+  "$WINE" ./skin_bench.exe --bare-first-show "$SKIN_WIN"
+  if [ -f ./upd_skin_bench.exe ]; then
+    "$WINE" ./upd_skin_bench.exe --first-show
+    "$WINE" ./upd_skin_bench.exe --bare-first-show
+  fi
 done | tee /dev/stderr | python3 "$ROOT/bench/skin/first_show_report.py"
