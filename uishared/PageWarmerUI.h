@@ -6,10 +6,11 @@
 namespace UIShared {
 
 // Writes once to every page of fresh memory (a new back buffer's pixels) on worker
-// threads, up to four side by side, one processor left to the window's thread. The first write to a page is what costs, the system maps the page then, and
-// for a window-sized buffer that was a tenth of a window's first paint. A window makes
-// its back buffer while its skin is still being built, so the pages are mapped beside
-// the build rather than in the paint ahead of the show.
+// threads, up to four side by side, one processor left to the window's thread. The first
+// write to a page is what costs, the system maps the page then, and for a window-sized
+// buffer that was a tenth of a window's first paint. A window makes its back buffer while
+// its skin is still being built, so the pages are mapped beside the build rather than in
+// the paint ahead of the show.
 // The memory is the workers' until Wait() returns: nothing may read or write it before.
 class CPageWarmerUI
 {

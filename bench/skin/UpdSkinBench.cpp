@@ -157,9 +157,9 @@ int main()
     CBenchPaintSteps::ShowFirstTime(hWnd, &shown, &firstPaint);
     {
         // What the first paint showed, beside the tree painted later (upd_skin_bench_window.bmp).
-        CBenchDib shown(kWidth, kHeight);
-        shown.CopyWindow(hWnd);
-        shown.SaveBmp(L"upd_skin_bench_first_window.bmp");
+        CBenchDib window(kWidth, kHeight);
+        window.CopyWindow(hWnd);
+        window.SaveBmp(L"upd_skin_bench_first_window.bmp");
     }
 
     CBenchDib canvas(kWidth, kHeight), source(kWidth, kHeight), target(kWidth, kHeight);
